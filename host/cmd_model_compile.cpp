@@ -62,6 +62,19 @@ std::string ModelInstallProblem(const std::string& file, std::string* text) {
     return std::string();
 }
 
+ModelImage CompileModelImage(const std::string& text, std::vector<BYTE>* block, std::uint64_t* size) {
+    std::unique_ptr<core::ModelCompileState, void (*)(core::ModelCompileState*)> state(
+        core::CompileModelMemory(text.data(), text.size()), core::FreeCompileState);
+    if (!state) return ModelImage::kNotCompiled;
+    if (state->statementsTaken == 0) return ModelImage::kNothingTaken;
+    *size = core::ComputeImageSize(*state);
+    block->assign(*size + core::kImageGuardBytes, 0);
+    // The image takes the state over and frees it.
+    if (*size == 0 || core::SerializeModelImage(block->data(), *size, state.release()) == 0)
+        return ModelImage::kTooLarge;
+    return ModelImage::kMade;
+}
+
 // 0 written, 1 not compiled (no statement taken) or not written, 2 file not
 // readable.
 int RunModelCompile(const std::string& file, const std::string& out) {
@@ -75,21 +88,15 @@ int RunModelCompile(const std::string& file, const std::string& out) {
         return Fail(ShownPath(file) + ": path too long for a cache file name");
     }
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<core::ModelCompileState, void (*)(core::ModelCompileState*)> state(
-        core::CompileModelMemory(text.data(), text.size()), core::FreeCompileState);
-    if (!state) {
-        return Fail(ShownPath(file) + " could not be compiled");
-    }
-    // A text the compiler took nothing from gets no cache file: an image of
-    // nothing would pass for the compiled form of a model description.
-    if (state->statementsTaken == 0) {
-        return Fail(ShownPath(file) + ": " + kNotAModelDescription);
-    }
-    const std::uint64_t size = core::ComputeImageSize(*state);
-    std::vector<BYTE> block(size + core::kImageGuardBytes, 0);
-    // The image takes the state over and frees it.
-    if (size == 0 || core::SerializeModelImage(block.data(), size, state.release()) == 0) {
-        return Fail(ShownPath(file) + ": image too large");
+    std::vector<BYTE> block;
+    std::uint64_t size = 0;
+    switch (CompileModelImage(text, &block, &size)) {
+        case ModelImage::kMade: break;
+        case ModelImage::kNotCompiled: return Fail(ShownPath(file) + " could not be compiled");
+        // A text the compiler took nothing from gets no cache file: an image
+        // of nothing would pass for the compiled form of a model description.
+        case ModelImage::kNothingTaken: return Fail(ShownPath(file) + ": " + kNotAModelDescription);
+        case ModelImage::kTooLarge: return Fail(ShownPath(file) + ": image too large");
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Written beside the cache file and renamed over it: a reader never sees

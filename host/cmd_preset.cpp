@@ -208,11 +208,11 @@ int PresetApply(const std::vector<std::string>& pos) {
                           host::ShownPath(Narrow(list[size_t(n)].path)) + ")");
     // What the preset leaves once the printer's rules have run (a machine
     // without its duplex unit keeps a two-sided preset one-sided), as a job
-    // or the sheet takes it.
+    // or the sheet takes it: the settings a job carries.
     core::SyncDevmodeFromSettings(h.ctx->devmode, h.ctx, 0);
     host::ApplyPrinterRules(h.ctx);
     std::printf("applied      preset '%s' from %s\n", pos[2].c_str(), Narrow(list[size_t(n)].path).c_str());
-    host::PrintChangedSettings(h.ctx, before, host::SettingValueTexts(h.ctx));
+    host::PrintChangedSettings(h.ctx, before, host::SettingValueTexts(h.ctx), true);
     return 0;
 }
 
@@ -300,13 +300,13 @@ VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; instal
              "           keeps its place and file (unless the file is read-only or delivered),\n"
              "           a new one gets a file userNNNN.rst beside the printer's list file;\n"
              "           at most 16 presets; a name of at most 36 characters, a comment of at most\n"
-             "           512; the first preset is kept as it is\n"
+             "           512; a delivered first preset is kept as it is\n"
              "       vdlx preset apply PRINTER NAME\n"
              "           applies preset NAME to a context of the printer and lists the settings\n"
-             "           it changes (before -> after)\n"
+             "           it changes that a job carries (before -> after)\n"
              "       vdlx preset delete PRINTER NAME\n"
-             "           removes preset NAME from the list (its settings file is kept); the first\n"
-             "           preset stays\n"
+             "           removes preset NAME from the list (its settings file is kept); a delivered\n"
+             "           first preset stays\n"
              "       vdlx preset install PRINTER\n"
              "           installs the presets that the printer's default-settings file (\"DefaultRst\")\n"
              "           lists for its language, as at the printer's first use: copies each into the\n"

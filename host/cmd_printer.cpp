@@ -5,21 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/context/library_procs.h"
-#include "common/context/locks.h"
 #include "common/context/little_endian.h"
-#include "common/context/paths.h"
-#include "common/model/compile_state.h"
-#include "common/model/model_records.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
+#include "host/driver_install.h"
 #include "host/printer_context.h"
 #include "host/model_file.h"
 #include "host/printer_data.h"
@@ -37,53 +32,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kDefaultDriver[] = "VDLX Office Printer";
-const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
-// The deliverable modules, copied from beside the vdlx binary when present.
-const char* const kModules[] = {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"};
-// The core's resource library, built beside this tool: it stands in for the
-// resource library a model names when none is found beside the model description.
-const char kCoreResourceLibrary[] = "VxCoreus.dll";
-// The language of a printer that was never given one.
-const WCHAR kDefaultLanguage[] = TEXT("us");
 
+using host::AddRequest;
+using host::DriverFiles;
+using host::Fetch;
 using host::Narrow;
+using host::Printer;
 using host::Shown;
 using host::ShownPath;
 
 std::u16string Wide(const std::string& s) { return host::Widen(s); }
-
-std::string HostPathOf(const std::u16string& windowsPath) {
-    DWORD need = VxMapPath(windowsPath.c_str(), nullptr, 0);
-    if (!need) return std::string();
-    std::string buf(need, '\0');
-    if (VxMapPath(windowsPath.c_str(), buf.data(), need) != need) return std::string();
-    buf.resize(need - 1);
-    return buf;
-}
-
-// A printer handle closed on scope exit.
-struct Printer {
-    HANDLE h = nullptr;
-    explicit Printer(const std::u16string& name) {
-        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, &def)) h = nullptr;
-    }
-    ~Printer() {
-        if (h) ClosePrinter(h);
-    }
-    Printer(const Printer&) = delete;
-    Printer& operator=(const Printer&) = delete;
-};
-
-template <class Call>
-std::vector<BYTE> Fetch(Call call) {
-    DWORD need = 0;
-    call(nullptr, 0, &need);
-    if (!need) return {};
-    std::vector<BYTE> buf(need);
-    if (!call(buf.data(), need, &need)) return {};
-    return buf;
-}
 
 const char* TypeName(DWORD t) {
     switch (t) {
@@ -209,49 +167,6 @@ std::string Attributes(DWORD a) {
     return names.empty() ? out : out + " (" + names + ")";
 }
 
-// The resource-library name (UIResDLLName) of the model description's text, or "".
-std::u16string ResourceLibraryName(const std::string& bytes) {
-    core::ModelCompileState* state = core::CompileModelMemory(bytes.data(), bytes.size());
-    std::u16string name;
-    if (state && state->header && state->header->slot[core::kSlotUIResDLLName])
-        name = static_cast<const WCHAR*>(state->header->slot[core::kSlotUIResDLLName]);
-    core::FreeCompileState(state);
-    return name;
-}
-
-// The resource libraries the model names (UIResDLLName), as an installer
-// takes them: every language variant found beside the model description (its
-// name with the two characters before the extension's dot replaced by a
-// language code), else the core's resource library built beside this tool as
-// the variant of the default language. Each entry is (source file, name in the
-// driver directory).
-std::vector<std::pair<std::string, std::string>> ResourceLibrariesToInstall(const std::string& model,
-                                                                           const std::string& modelText,
-                                                                           const fs::path& self) {
-    std::vector<std::pair<std::string, std::string>> found;
-    const std::u16string name = ResourceLibraryName(modelText);
-    if (name.empty()) return found;
-    std::error_code ec;
-    const size_t dot = name.rfind(u'.');
-    for (const auto& entry : fs::directory_iterator(fs::path(model).parent_path(), ec)) {
-        if (dot == std::u16string::npos || dot < 2) break;
-        if (!entry.is_regular_file(ec)) continue;
-        const std::string file = entry.path().filename().string();
-        const std::u16string wide = Wide(file);
-        WCHAR localized[MAX_PATH] = {};
-        if (wide.size() != name.size()) continue;
-        const WCHAR code[3] = {WCHAR(wide[dot - 2]), WCHAR(wide[dot - 1]), 0};
-        if (!core::LocalizeResourceLibraryName(name.c_str(), code, localized, MAX_PATH)) continue;
-        if (lstrcmpiW(localized, wide.c_str()) != 0 && lstrcmpiW(name.c_str(), wide.c_str()) != 0) continue;
-        found.emplace_back(entry.path().string(), file);
-    }
-    if (!found.empty()) return found;
-    WCHAR localized[MAX_PATH] = {};
-    if (core::LocalizeResourceLibraryName(name.c_str(), kDefaultLanguage, localized, MAX_PATH))
-        found.emplace_back((self / kCoreResourceLibrary).string(), Narrow(localized));
-    return found;
-}
-
 // Why FOLDER cannot be a driver package, or "" when it can: a folder whose
 // files (sub-folders are left alone) all have plain Windows file names, each
 // filled into *FILES as (source file, name in the driver directory), in name
@@ -279,22 +194,6 @@ std::string PackageProblem(const std::string& folder, std::vector<std::pair<std:
 // the folder of the driver's files.
 constexpr size_t kPackageDriverNameMax = 31;
 
-// The folder in the printer-driver directory of a driver installed with its
-// package (core::FormatDriverFolderName). Names differing only in case,
-// which name one driver, name one folder.
-std::u16string DriverFolderName(const std::u16string& driver) {
-    WCHAR folder[MAX_PATH + 1] = {};
-    core::FormatDriverFolderName(folder, MAX_PATH, driver.c_str());
-    return folder;
-}
-
-// The file-name part of a Windows path.
-std::u16string FileNamePart(const WCHAR* path) {
-    const std::u16string p = path ? path : u"";
-    const size_t slash = p.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? p : p.substr(slash + 1);
-}
-
 // Sends a printer event to the driver's user-interface module, as the
 // spooler does. "" when the driver answered TRUE; else why not, with
 // *ANSWERED set when the driver answered FALSE.
@@ -316,18 +215,6 @@ std::string SendPrinterEvent(const std::string& printer, INT event, bool* answer
     *answered = true;
     return ok ? std::string() : "the driver answered FALSE (error " + std::to_string(error) + ")";
 }
-
-// What the command line asks of the add, read and checked before the
-// machine is touched.
-struct AddRequest {
-    std::string name;                      // the printer's
-    std::string model, modelName;          // --model FILE and its file name
-    std::string modelText;                 // the model description's text
-    std::string driver;                    // --driver NAME or the default
-    std::string packageFolder;             // --package DIR, or "" without one
-    // The package's files, (source file, name in the driver's folder).
-    std::vector<std::pair<std::string, std::string>> package;
-};
 
 // The printer and driver names, the model description (whose every
 // statement must compile: it is shared by every printer of the driver) and
@@ -358,205 +245,6 @@ std::string ReadAddArguments(const host::Args& args, const std::vector<std::stri
     if (Wide(req->driver).size() > kPackageDriverNameMax)
         return "printer add: the driver name '" + Shown(req->driver) + "' is longer than " +
                std::to_string(kPackageDriverNameMax) + " characters, the most a driver with a package has";
-    return std::string();
-}
-
-// The folder part of a Windows path, without its last separator.
-std::u16string FolderPart(const std::u16string& path) {
-    const size_t slash = path.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
-}
-
-// The driver of that name as the spooler has it for its printers: the
-// folder of its driver file and its dependent files (whole paths); the
-// printers whose driver carries a model description other than the one
-// named, with that model's file name.
-struct InstalledDriver {
-    bool found = false;
-    std::u16string folder;
-    std::vector<std::u16string> dependents;
-    std::vector<std::string> otherModelPrinters;
-    std::string theirModel;
-};
-
-InstalledDriver FindInstalledDriver(const std::u16string& driver, const std::u16string& modelName) {
-    InstalledDriver found;
-    DWORD need = 0, count = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &need, &count);
-    std::vector<BYTE> buf(need ? need : 1);
-    if (!need || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), need, &need, &count)) return found;
-    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-    for (DWORD i = 0; i < count; ++i) {
-        if (!info[i].pDriverName || lstrcmpiW(info[i].pDriverName, driver.c_str()) != 0) continue;
-        Printer p(info[i].pPrinterName);
-        if (!p.h) continue;
-        auto b = Fetch([&](LPBYTE out, DWORD n, LPDWORD size) { return GetPrinterDriverW(p.h, nullptr, 3, out, n, size); });
-        if (b.empty()) continue;
-        const auto* d3 = reinterpret_cast<const DRIVER_INFO_3W*>(b.data());
-        if (!found.found && d3->pDriverPath) {
-            found.found = true;
-            found.folder = FolderPart(d3->pDriverPath);
-            for (const WCHAR* f = d3->pDependentFiles; f && *f; f += std::u16string_view(f).size() + 1)
-                found.dependents.emplace_back(f);
-        }
-        const std::u16string model = FileNamePart(d3->pDataFile);
-        if (model.empty() || lstrcmpiW(model.c_str(), modelName.c_str()) == 0) continue;
-        found.theirModel = Narrow(model);
-        found.otherModelPrinters.push_back(Narrow(info[i].pPrinterName));
-    }
-    return found;
-}
-
-// One driver name has one model description for all its printers: a
-// printer of another model under it would silently turn them into that
-// model, so it is refused before any file is replaced. "" or the error.
-std::string OtherModelProblem(const AddRequest& req, const InstalledDriver& installed) {
-    const std::vector<std::string>& others = installed.otherModelPrinters;
-    if (others.empty()) return std::string();
-    std::string listed;
-    for (size_t i = 0; i < others.size() && i < 3; ++i) listed += std::string(i ? ", '" : "'") + Shown(others[i]) + "'";
-    if (others.size() > 3) listed += " and " + std::to_string(others.size() - 3) + " more";
-    return "printer add: driver \"" + Shown(req.driver) + "\" carries model " + Shown(installed.theirModel) +
-           " for printer" + (others.size() > 1 ? "s " : " ") + listed + "; adding " + Shown(req.modelName) +
-           " under it would change " + (others.size() > 1 ? "them" : "it") +
-           ": give this printer a driver of its own with --driver NAME";
-}
-
-// A file's bytes, or nothing with *ok false.
-std::string FileBytes(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    *ok = in.good() || in.eof();
-    return bytes.str();
-}
-
-bool SameBytes(const std::string& a, const std::string& b) {
-    bool okA = false, okB = false;
-    const std::string x = FileBytes(a, &okA), y = FileBytes(b, &okB);
-    return okA && okB && x == y;
-}
-
-// What the add puts where: the driver's folder, the files the add installs
-// itself (the model description, the modules, the resource libraries) and
-// the package's, each (source file, name); the dependent files the driver
-// keeps from its installation; the files of its former package that the new
-// one changes or no longer holds.
-struct DriverFiles {
-    std::u16string folder;
-    std::vector<std::pair<std::string, std::string>> own, package;
-    std::vector<std::string> modules;
-    std::vector<std::u16string> kept;
-    std::vector<std::string> changed, dropped;
-};
-
-// Plans the files of the add; "" or the one-line error, before anything is
-// replaced. A driver installed already keeps its folder and its package
-// when the add brings none; a package that comes replaces the driver's
-// former one whole (its files not in the new package go). A package file
-// named like a file the add installs itself is left out when it holds the
-// same bytes and refused when it holds others: it would replace what was
-// checked.
-std::string PlanDriverFiles(const AddRequest& req, const InstalledDriver& installed, DriverFiles* files) {
-    const std::u16string ownFolder = std::u16string(kDriverDir) + u"\\" + DriverFolderName(Wide(req.driver));
-    if (!req.package.empty()) files->folder = ownFolder;
-    else if (installed.found && !installed.folder.empty()) files->folder = installed.folder;
-    else files->folder = kDriverDir;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    files->own.emplace_back(req.model, req.modelName);
-    for (const char* m : kModules) {
-        const fs::path from = self / m;
-        if (!fs::is_regular_file(from, ec)) continue;
-        files->own.emplace_back(from.string(), m);
-        files->modules.push_back(m);
-    }
-    for (const auto& library : ResourceLibrariesToInstall(req.model, req.modelText, self)) files->own.push_back(library);
-    auto ownFile = [&](const std::string& name) -> const std::pair<std::string, std::string>* {
-        for (const auto& f : files->own)
-            if (lstrcmpiW(Wide(f.second).c_str(), Wide(name).c_str()) == 0) return &f;
-        return nullptr;
-    };
-    for (const auto& [from, name] : req.package) {
-        const auto* own = ownFile(name);
-        if (!own) {
-            files->package.emplace_back(from, name);
-            continue;
-        }
-        if (SameBytes(from, own->first)) continue;
-        const bool isModel = own->first == req.model;
-        return "printer add: driver package '" + ShownPath(req.packageFolder) + "' holds " + Shown(name) +
-               ", other than the " + (isModel ? "model description --model names" : "file of that name the add installs") +
-               "; it would replace it: nothing was installed";
-    }
-    const std::string vimbar = kModules[2];
-    for (const std::u16string& dependent : installed.dependents) {
-        const std::string name = Narrow(FileNamePart(dependent.c_str()));
-        if (lstrcmpiW(Wide(name).c_str(), Wide(vimbar).c_str()) == 0) continue;
-        if (req.package.empty()) {
-            if (lstrcmpiW(FolderPart(dependent).c_str(), files->folder.c_str()) == 0) files->kept.push_back(dependent);
-            continue;
-        }
-        if (lstrcmpiW(FolderPart(dependent).c_str(), files->folder.c_str()) != 0) continue;
-        const auto coming = std::find_if(files->package.begin(), files->package.end(), [&](const auto& f) {
-            return lstrcmpiW(Wide(f.second).c_str(), Wide(name).c_str()) == 0;
-        });
-        if (coming == files->package.end()) files->dropped.push_back(name);
-        else if (!SameBytes(coming->first, HostPathOf(dependent))) files->changed.push_back(name);
-    }
-    return std::string();
-}
-
-// Copies the planned files into the driver's folder (the modules into the
-// driver directory itself too, where programs load them by name) and takes
-// away the former package's files the new one does not hold. Each file is
-// written beside its old copy and renamed over it: a driver reading the old
-// file meanwhile never sees it cut short. "" or the one-line error.
-std::string InstallDriverFiles(const DriverFiles& files) {
-    std::error_code ec;
-    for (const std::u16string& folder : {std::u16string(kDriverDir), files.folder}) {
-        const std::string dir = HostPathOf(folder);
-        if (dir.empty()) return "cannot find the driver directory of the machine";
-        fs::create_directories(dir, ec);
-    }
-    auto installInto = [&](const std::u16string& folder, const std::string& from, const std::string& name) {
-        const DWORD err = VxInstallHostFile(from.c_str(), (folder + u"\\" + Wide(name)).c_str());
-        return err ? "cannot copy '" + ShownPath(from) + "' into the driver directory (error " + std::to_string(err) + ")"
-                   : std::string();
-    };
-    for (const auto& [from, name] : files.own) {
-        if (std::string err = installInto(files.folder, from, name); !err.empty()) return err;
-        const bool module = std::find(files.modules.begin(), files.modules.end(), name) != files.modules.end();
-        if (module && files.folder != kDriverDir)
-            if (std::string err = installInto(kDriverDir, from, name); !err.empty()) return err;
-    }
-    for (const auto& [from, name] : files.package)
-        if (std::string err = installInto(files.folder, from, name); !err.empty()) return err;
-    for (const std::string& name : files.dropped) fs::remove(HostPathOf(files.folder + u"\\" + Wide(name)), ec);
-    return std::string();
-}
-
-// The driver registered with the spooler: its files by their names in the
-// driver directory, or by their whole paths in a folder of its own. "" or the
-// one-line error.
-std::string RegisterDriver(const AddRequest& req, const DriverFiles& files) {
-    auto driverFile = [&](const std::string& file) {
-        return files.folder == kDriverDir ? Wide(file) : files.folder + u"\\" + Wide(file);
-    };
-    const std::u16string wdriver = Wide(req.driver), wmodel = driverFile(req.modelName);
-    const std::u16string driverPath = driverFile("Corvel.dll"), configFile = driverFile("Ostrel.dll");
-    std::u16string deps = driverFile("Vimbar.dll") + u'\0';
-    for (const std::u16string& file : files.kept) deps += file + u'\0';
-    for (const auto& file : files.package) deps += driverFile(file.second) + u'\0';
-    deps += u'\0';
-    VX_DRIVER_SETUP d{};
-    d.name = wdriver.c_str();
-    d.driverPath = driverPath.c_str();
-    d.configFile = configFile.c_str();
-    d.dataFile = wmodel.c_str();
-    d.dependentFiles = deps.c_str();
-    if (DWORD err = VxSpoolerInstallDriver(&d))
-        return "cannot install driver '" + Shown(req.driver) + "' (error " + std::to_string(err) + ")";
     return std::string();
 }
 
@@ -623,12 +311,14 @@ int MeetExistingPrinter(const AddRequest& req, HANDLE printer) {
     return 0;
 }
 
-// What was installed and added.
-void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD values) {
+// What was installed and added, and the printers of the driver whose
+// delivered presets the package reached.
+void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD values,
+                     const std::vector<std::string>& presetsRebuilt) {
     std::printf("installed driver \"%s\" with model description %s", req.driver.c_str(), req.modelName.c_str());
     for (size_t i = 1; i < files.own.size(); ++i) std::printf(", %s", files.own[i].second.c_str());
     for (const auto& f : files.package) std::printf(", %s", f.second.c_str());
-    if (files.folder != kDriverDir) std::printf("\n  in the driver's folder %s", Narrow(files.folder).c_str());
+    if (files.ownFolder) std::printf("\n  in the driver's folder %s", Narrow(files.folder).c_str());
     if (!files.kept.empty()) std::printf("\n  keeping the package it was installed with (%zu files)", files.kept.size());
     auto listed = [](const std::vector<std::string>& names) {
         std::string out;
@@ -642,6 +332,8 @@ void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD valu
     std::printf("\nadded printer \"%s\"", req.name.c_str());
     if (values) std::printf(" (initialised by the driver: %u printer data values)", values);
     std::printf("\n");
+    if (!presetsRebuilt.empty())
+        std::printf("delivered presets rebuilt from the package for: %s\n", listed(presetsRebuilt).c_str());
 }
 
 // Installs the driver's files and the driver and adds the printer, all under
@@ -661,21 +353,12 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
         Printer existing(Wide(req.name));
         if (existing.h) return MeetExistingPrinter(req, existing.h);
     }
-    const InstalledDriver installed = FindInstalledDriver(Wide(req.driver), Wide(req.modelName));
     DriverFiles files;
-    err = OtherModelProblem(req, installed);
-    if (err.empty()) err = PlanDriverFiles(req, installed, &files);
-    if (err.empty()) {
-        // The driver ini is a settings file the driver changes under the
-        // settings-file mutex: it is replaced under that mutex too.
-        core::SettingsFilesLockScope settingsFiles(nullptr);
-        err = InstallDriverFiles(files);
-        if (err.empty()) err = RegisterDriver(req, files);
-    }
+    err = host::InstallDriver(req, &files);
     DWORD values = 0;
     if (err.empty()) err = AddAndInitialise(req, &values);
     if (!err.empty()) return host::Fail(err);
-    PrintAddSummary(req, files, values);
+    PrintAddSummary(req, files, values, host::RebuildPresetCompanions(files));
     return 0;
 }
 

@@ -2,7 +2,11 @@
 // description a person names, and the cache-file status beside it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/win32.h"
 
 namespace host {
 
@@ -18,6 +22,13 @@ extern const char kNotAModelDescription[];
 // of it compiles (empty, another encoding, not a model description). On
 // success *text holds the file's bytes.
 std::string ModelInstallProblem(const std::string& file, std::string* text);
+// The compile of a model description's text into the image its cache file
+// holds: made, not compiled (out of memory), no statement taken (no model
+// description), or too large for an image.
+enum class ModelImage { kMade, kNotCompiled, kNothingTaken, kTooLarge };
+// The image of TEXT into *BLOCK (its guard bytes after it), *SIZE bytes long:
+// the bytes of the cache file the driver writes beside the model description.
+ModelImage CompileModelImage(const std::string& text, std::vector<BYTE>* block, std::uint64_t* size);
 // vdlx model compile FILE [--out CACHE]: the cache file written to CACHE, or
 // beside FILE when CACHE is empty; its exit status.
 int RunModelCompile(const std::string& file, const std::string& out);

@@ -232,10 +232,12 @@ std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector
 }
 
 void PrintChangedSettings(core::PrinterContext* ctx, const std::vector<std::string>& before,
-                          const std::vector<std::string>& after) {
+                          const std::vector<std::string>& after, bool jobSettings) {
     std::vector<int> changed;
-    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
-        if (before[i] != after[i]) changed.push_back(int(i));
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+        const bool carried = core::SettingAreaOf(ctx->settingTable->items[i].typeWord) == core::kAreaDevmode;
+        if (before[i] != after[i] && (carried || !jobSettings)) changed.push_back(int(i));
+    }
     std::printf("changed settings: %zu\n", changed.size());
     for (int i : changed) {
         const core::SettingDescriptor* d = &ctx->settingTable->items[i];

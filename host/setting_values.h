@@ -65,8 +65,10 @@ std::string WriteErrorText(DWORD systemError);
 std::vector<std::string> SettingValueTexts(core::PrinterContext* ctx);
 
 // The lines "  NAME   BEFORE -> AFTER" of the settings whose texts differ,
-// after a line "changed settings: N".
+// after a line "changed settings: N". With jobSettings, only the settings a
+// job carries (those of the device mode), not the work settings the rules
+// keep beside them nor the printer's own.
 void PrintChangedSettings(core::PrinterContext* ctx, const std::vector<std::string>& before,
-                          const std::vector<std::string>& after);
+                          const std::vector<std::string>& after, bool jobSettings = false);
 
 }  // namespace host

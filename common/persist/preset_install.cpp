@@ -212,7 +212,9 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
     int result = 1;
     const bool firstUse = (flags & kInstallFirstUse) != 0;
     const bool test = (flags & kInstallTestApplicable) != 0;
-    if ((flags & kInstallAddToList) && !(flags & kInstallRefresh) && !(firstUse && test)) ClearPresets(ctx);
+    const bool listedOnly = (flags & kInstallListedOnly) != 0;
+    if ((flags & kInstallAddToList) && !(flags & kInstallRefresh) && !(firstUse && test) && !listedOnly)
+        ClearPresets(ctx);
     int listed = GetPresetCount(ctx);
     const int n = int(IniReadInt(section, TEXT("NumDeficonfiles"), kNoDefaultFiles, file));
     if (n == kNoDefaultFiles || n == 0) return 1;
@@ -229,9 +231,14 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
         for (int i = 1; i <= n && i <= kLastDefaultFile; ++i) {
             if (!ReadDefaultFile(file, section, unsigned(i), path, ctx)) continue;
             if (!BuildRsrPath(companion, path, kPresetPathChars, ctx) || !CheckPathAccess(companion, ctx)) continue;
-            // A preset listed already (an installation given again) is
-            // left as it is: neither added a second time nor rewritten.
-            const bool listedAlready = firstUse && (flags & kInstallAddToList) && IsCompanionListed(companion, ctx);
+            // A preset listed already (an installation or a package given
+            // again) is not added a second time; its companion is rebuilt
+            // from the delivered file, which the package may have changed.
+            const bool listedAlready =
+                (firstUse || listedOnly) && (flags & kInstallAddToList) && IsCompanionListed(companion, ctx);
+            if (listedOnly && !listedAlready) continue;
+            if (listedAlready && (flags & kInstallConvertCompanion))
+                CopySettingsFile(companion, path, kSettingsPreset, ctx);
             if ((flags & kInstallAddToList) && !listedAlready) {
                 ReadPresetNames(path, section, name, comment);
                 bool full = false;
@@ -286,6 +293,14 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
     }
     if (firstUse && result) IniWriteInt(file, section, 1, TEXT("DrvInstPresetDone"));
     return result;
+}
+
+int RebuildListedPresetCompanions(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    WCHAR defaults[kPresetPathChars] = {};
+    const WCHAR* language = GetContextLanguageSection(ctx);
+    if (GetDefaultRst(defaults, ctx) != 1 || !language) return 0;
+    return InstallDefaultPresets(defaults, language, kInstallRebuildListedFlags, ctx, 0, nullptr);
 }
 
 int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop) {

@@ -22,12 +22,16 @@ constexpr uint32_t kInstallTestApplicable = 0x40;    // only files that pass the
 constexpr uint32_t kInstallRefresh = 0x80;           // keep the list; add only files not listed yet
 constexpr uint32_t kInstallFirstUse = 0x100;         // installation mode; marks the file "DrvInstPresetDone"
 constexpr uint32_t kInstallKeepCompanion = 0x1000;   // with 0x2: an existing companion is left as it is
+constexpr uint32_t kInstallListedOnly = 0x2000;      // only the presets listed already; the list kept
 
 // The installation's flags of a printer's first use (each companion built
 // from its delivered file, wherever that lies) and of a refresh.
 constexpr uint32_t kInstallFirstUseFlags =
     kInstallAddToList | kInstallConvertCompanion | kInstallTestApplicable | kInstallFirstUse;
 constexpr uint32_t kInstallRefreshFlags = kInstallAddToList | kInstallTestApplicable | kInstallRefresh;
+// The companions of the delivered presets the list holds rebuilt from their
+// delivered files, nothing added or removed.
+constexpr uint32_t kInstallRebuildListedFlags = kInstallAddToList | kInstallConvertCompanion | kInstallListedOnly;
 
 constexpr DWORD kPresetPathChars = 260;
 constexpr DWORD kPresetTextChars = 513;
@@ -63,6 +67,11 @@ int HasBatchInstRst(PrinterContext* ctx);
 // (result 0).
 using PresetDropConfirm = bool (*)(PrinterContext* ctx);
 int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop = nullptr);
+// Rebuilds the companion of each delivered preset the printer lists from its
+// delivered file (InstallDefaultPresets with kInstallRebuildListedFlags): a
+// package given again reaches the printers that have its presets, whose list
+// stays as it is. 1 when done; 0 without a usable "DefaultRst" or language.
+int RebuildListedPresetCompanions(PrinterContext* ctx);
 
 // Installs the presets that section of the default-settings file lists, by
 // flags (above), under one hold of the settings-file mutex (as the refresh

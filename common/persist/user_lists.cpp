@@ -134,6 +134,18 @@ struct ListedPreset {
     WString path, name, comment;
 };
 
+// A delivered preset's file: the companion the installation built, its name
+// ending in "r" (".rsr"); the user's own files end otherwise.
+bool IsDeliveredPresetFile(const WString& path) {
+    return path.size() >= 3 && (path.back() == TEXT('r') || path.back() == TEXT('R'));
+}
+
+// Entry n is the printer's first preset as delivered, which is neither
+// replaced nor removed; a first entry of the user's own is the user's.
+bool IsFixedListedPreset(const std::vector<ListedPreset>& list, int n) {
+    return n == 0 && !list.empty() && IsDeliveredPresetFile(list[0].path);
+}
+
 // The preset list as the file holds it now; the caller holds the mutex.
 // A count beyond any list the driver builds reads no further than that.
 // readable (when given) is set false when the file cannot be read: the
@@ -445,7 +457,7 @@ WString PresetFileForSave(PrinterContext* ctx, const std::vector<ListedPreset>& 
         *status = kListChangeReadOnly;
         return WString();
     }
-    if (file.size() < 3 || file.back() == TEXT('r') || file.back() == TEXT('R')) file.clear();
+    if (file.size() < 3 || IsDeliveredPresetFile(file)) file.clear();
     if (file.empty()) file = NewUserPresetFile(ctx, list);
     if (file.empty()) *status = kListChangeNoFileName;
     return file;
@@ -504,7 +516,7 @@ int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment
     const std::vector<ListedPreset> list = ReadFreshPresets(ctx, &readable);
     if (!readable) return kListChangeUnreadable;
     const int n = FindListedPreset(list, name);
-    if (n == 0) return kListChangeFixed;
+    if (IsFixedListedPreset(list, n)) return kListChangeFixed;
     return SavePresetInto(ctx, list, n, name, comment, path, pathChars, index);
 }
 
@@ -533,8 +545,7 @@ int AssignPresetFileName(PrinterContext* ctx, int n) {
     const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
     if (n >= int(list.size())) return 0;
     const WString& path = list[size_t(n)].path;
-    const bool delivered = path.size() >= 3 && (path.back() == TEXT('r') || path.back() == TEXT('R'));
-    if (!path.empty() && !delivered) return 1;
+    if (!path.empty() && !IsDeliveredPresetFile(path)) return 1;
     const WString file = NewUserPresetFile(ctx, list);
     if (file.empty()) return 0;
     WCHAR key[32];
@@ -577,7 +588,7 @@ int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD
     const int n = FindListedPreset(list, name);
     if (n < 0) return kListChangeNotFound;
     CopyOut(list[size_t(n)].path, path, pathChars);
-    if (n == 0) return kListChangeFixed;
+    if (IsFixedListedPreset(list, n)) return kListChangeFixed;
     return DeletePreset(ctx, n) ? kListChangeDone : kListChangeListFailed;
 }
 

@@ -58,7 +58,7 @@ constexpr int kListChangeNoFileName = 4;  // no free settings-file name for a ne
 constexpr int kListChangeExists = 5;      // an entry of that name is already listed
 constexpr int kListChangeFileFailed = 6;  // the entry's settings could not be written
 constexpr int kListChangeListFailed = 7;  // the list itself could not be written
-constexpr int kListChangeFixed = 8;       // the first preset, which is neither replaced nor removed
+constexpr int kListChangeFixed = 8;       // the first preset as delivered, neither replaced nor removed
 constexpr int kListChangeBadText = 9;     // a name or comment the entry cannot keep as given
 constexpr int kListChangeUnreadable = 10; // the list's file cannot be read whole: nothing is changed
 
@@ -97,7 +97,8 @@ int DeletePreset(PrinterContext* ctx, int n);
 // Saves the context's preset settings as the preset of that name, under one
 // hold of the settings-file mutex: a listed preset of that name (compared
 // without regard to case) keeps its place and its file, unless it is the
-// first preset (kListChangeFixed: the first entry stays as it is), its file is
+// first preset and was delivered (kListChangeFixed: a delivered first entry
+// stays as it is; a first entry the user saved is the user's), its file is
 // marked "Readonly" (kListChangeReadOnly) or was delivered (its name ends in
 // "r": the user's version then gets a file of its own); a new preset is
 // refused when the list holds kPresetListLimit entries (kListChangeFull). A
@@ -127,8 +128,8 @@ int AssignPresetFileName(PrinterContext* ctx, int n);
 // place, under the lock of the settings files; frees the preset cache.
 int SwapPresetEntries(PrinterContext* ctx, int a, int b);
 // Removes the preset of that name (the later entries move up; its file is
-// kept), looked up and removed under one hold of the mutex; the first preset
-// is never removed (kListChangeFixed). path (pathChars) receives the entry's
+// kept), looked up and removed under one hold of the mutex; a delivered first
+// preset is never removed (kListChangeFixed). path (pathChars) receives the entry's
 // file when given. kListChange*.
 int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD pathChars);
 // Entry n's path, name or comment (kind 0, 1, 2); 0 when the key is empty.

@@ -347,4 +347,131 @@ TEST_F(DriverInstallCli, TwoPackagesNamingAFileAlikeKeepTheirOwnCopies) {
         EXPECT_FALSE(fs::exists(data + "/" + f)) << f;
 }
 
+// A driver has one model for all its printers: a model description of the
+// driver's model's name with other content (the office sample's text) is
+// refused as another model is, before any file is replaced, and the first
+// printer's jobs stay as they were. The same name with the same content (a
+// copy in another folder) is the driver's own model and is taken.
+TEST_F(DriverInstallCli, AModelOfTheDriversModelsNameIsTakenOnlyWithItsContent) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const std::string job = File("before.vdlx");
+    ASSERT_EQ(Vdlx("print job PR1 --set dmPaperSize=8 --out " + Quote(job)).status, 0);
+    const std::map<std::string, std::string> before = DriverFiles();
+    fs::create_directories(File("other"));
+    fs::copy_file(testsupport::FixturesDir() + "/models/VDLXOF1.VDL", File("other/VDLXPR1.VDL"));
+    CliRun r = Vdlx("printer add PR2 --model " + Quote(File("other/VDLXPR1.VDL")) + " --driver 'VDLX PR1'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: printer add: driver \"VDLX PR1\" carries another model description named VDLXPR1.VDL "
+                     "for printer 'PR1'; adding the one given would change it: give this printer a driver of its "
+                     "own with --driver NAME\n");
+    EXPECT_TRUE(DriverFiles() == before);
+    EXPECT_EQ(Vdlx("printer show PR2").status, 1);
+    const std::string after = File("after.vdlx");
+    ASSERT_EQ(Vdlx("print job PR1 --set dmPaperSize=8 --out " + Quote(after)).status, 0);
+    EXPECT_EQ(Slurp(after), Slurp(job));
+
+    fs::create_directories(File("same"));
+    fs::copy_file(model_, File("same/VDLXPR1.VDL"));
+    r = Vdlx("printer add PR2 --model " + Quote(File("same/VDLXPR1.VDL")) + " --driver 'VDLX PR1'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "keeping the package it was installed with (8 files)\n")) << r.out;
+    ASSERT_EQ(Vdlx("print job PR2 --set dmPaperSize=8 --out " + Quote(after)).status, 0);
+    EXPECT_EQ(Slurp(after), Slurp(job));
+}
+
+// The model's cache file (the compiled model the driver takes whenever it is
+// not older than the model) in a package is taken only as the compile of the
+// model --model names: one compiled from the office sample is refused and
+// nothing is installed; the model's own compile is installed with the
+// package, and its printer prints.
+TEST_F(DriverInstallCli, APackageCacheIsTakenOnlyAsTheCompileOfTheModel) {
+    struct Case {
+        const char* from;
+        bool taken;
+    } const cases[] = {{"VDLXOF1.VDL", false}, {"VDLXPR1.VDL", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const std::string crafted = File(std::string("cached-") + c.from);
+        fs::copy(package_, crafted);
+        ASSERT_EQ(Vdlx("model compile " + Quote(testsupport::FixturesDir() + "/models/" + c.from) + " --out " +
+                       Quote(crafted + "/VDLXPR1.BCS"))
+                      .status,
+                  0);
+        CliRun r = Add(std::string("P-") + c.from, "--package " + Quote(crafted));
+        const std::string folder = DriverDir() + "/VDLX PR1";
+        if (!c.taken) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            const std::string tail = "' holds VDLXPR1.BCS, which is not the compile of the model description --model "
+                                     "names; the driver would run another model: nothing was installed\n";
+            EXPECT_EQ(r.err.rfind("vdlx: printer add: driver package '", 0), 0u) << r.err;
+            EXPECT_TRUE(r.err.size() > tail.size() && r.err.compare(r.err.size() - tail.size(), tail.size(), tail) == 0)
+                << r.err;
+            EXPECT_FALSE(fs::exists(folder));
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Slurp(folder + "/VDLXPR1.BCS"), Slurp(crafted + "/VDLXPR1.BCS"));
+        r = Vdlx(std::string("print job P-") + c.from + " --out " + Quote(File("job.vdlx")));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(Has(r.out, "fault:")) << r.out;
+    }
+}
+
+// A package given again whose preset file changed reaches the printers the
+// driver has: the add names them, and their preset applies the new file, as
+// the new printer's does; installing the delivered presets again keeps the
+// list (4 stay 4) and the new settings; a printer added after it without a
+// package applies them too.
+TEST_F(DriverInstallCli, APackageGivenAgainReachesTheDriversPrinters) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const auto stapled = [&](const std::string& printer) {
+        CliRun r = Vdlx("preset apply " + printer + " 'Two-sided and stapled'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "rdmFuncSelectDuplex          0 -> 1\n")) << r.out;
+        return Has(r.out, "rdmFuncSelectStaple          0 -> 1\n");
+    };
+    EXPECT_TRUE(stapled("PR1"));
+    const std::string newer = File("newer");
+    fs::copy(package_, newer);
+    std::string duplex = Slurp(newer + "/PRDuplex.rsd");
+    const size_t at = duplex.find("rdmFuncSelectStaple=1");
+    ASSERT_NE(at, std::string::npos);
+    duplex.replace(at, 21, "rdmFuncSelectStaple=0");
+    Spill(newer + "/PRDuplex.rsd", duplex);
+
+    CliRun r = Add("PR2", "--package " + Quote(newer));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n  replaced in the driver's former package: Drovet.ini, PRDuplex.rsd\nadded printer \"PR2\""))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "printer data values)\ndelivered presets rebuilt from the package for: PR1\n")) << r.out;
+    EXPECT_FALSE(stapled("PR1"));
+    EXPECT_FALSE(stapled("PR2"));
+    const std::string listed = Vdlx("preset list PR1").out;
+    r = Vdlx("preset install PR1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "installed    4 -> 4 presets from")) << r.out;
+    EXPECT_EQ(Vdlx("preset list PR1").out, listed);
+    EXPECT_FALSE(stapled("PR1"));
+    r = Add("PR3", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "rebuilt")) << r.out;
+    EXPECT_FALSE(stapled("PR3"));
+}
+
+// A preset applied lists what a job carries: "Black and white" changes the
+// colour alone (not the work setting the rules keep beside it), and a
+// 2-in-1 preset lists its N-up settings, not a work copy of the kind.
+TEST_F(DriverInstallCli, APresetAppliedListsTheSettingsAJobCarries) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    CliRun r = Vdlx("preset apply PR1 'Black and white'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\nchanged settings: 1\n  dmColor                      2 -> 1\n")) << r.out;
+    r = Vdlx("preset apply PR1 'Draft, 2 in 1'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  rdmFuncSelectNup             0 -> 1\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "  wdm")) << r.out;
+}
+
 }  // namespace

@@ -155,7 +155,8 @@ TEST_F(LockCliTest, APresetAppliedHoldsTheLockedGroup) {
     r = Vdlx("preset apply P Trays");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(testsupport::Has(r.out, "dmDefaultSource")) << r.out;
-    EXPECT_TRUE(testsupport::Has(r.out, "changed settings: 1")) << r.out;
+    // Nothing a job carries changes (the list leaves the work settings out).
+    EXPECT_TRUE(testsupport::Has(r.out, "changed settings: 0")) << r.out;
 
     // The file as the lock writers leave it: the locked 7 with its own 3 kept
     // beside it.

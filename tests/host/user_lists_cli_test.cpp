@@ -93,13 +93,19 @@ TEST_F(UserListsCli, PresetSavedOnAFreshPrinterComesBackWhenApplied) {
                         "  1   Fine                     C:\\_vdlx\\user0002.rst\n");
 }
 
-// The first preset of the list stays as it is, as the printing preferences
-// keep it: it is neither saved over nor deleted.
-TEST_F(UserListsCli, TheFirstPresetIsKeptAsItIs) {
-    ASSERT_EQ(Vdlx("preset save Office Standard --set rdmHFString=First").status, 0);
+// A delivered first preset stays as it is, as the printing preferences keep
+// it: it is neither saved over nor deleted, and neither the list nor its
+// file changes. The others are saved over and deleted as before.
+TEST_F(UserListsCli, ADeliveredFirstPresetIsKeptAsItIs) {
+    const std::u16string rst = std::u16string(kDriverDir) + u"Default.rst";
+    Delivered(std::u16string(kDriverDir) + u"Standard.rsd", u"Standard");
+    PutKey(kIni, u"Office", u"DefaultRst", rst);
+    PutKey(rst, u"us", u"NumDeficonfiles", u"1");
+    PutKey(rst, u"us", u"Deficonfiles1", std::u16string(kDriverDir) + u"Standard.rsd");
+    ASSERT_EQ(Vdlx("preset install Office").status, 0);
     ASSERT_EQ(Vdlx("preset save Office Other").status, 0);
     const std::string before = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
-    const std::string file = testsupport::Slurp(machine_ + "/drive_c/_vdlx/user0000.rst");
+    const std::string file = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Standard.rsr");
     ExpectErrors({
         {"preset save Office standard --set rdmHFString=Changed",
          "vdlx: preset save: preset 'standard' is the printer's first preset, which is kept as it is\n"},
@@ -107,10 +113,26 @@ TEST_F(UserListsCli, TheFirstPresetIsKeptAsItIs) {
          "vdlx: preset delete: preset 'Standard' is the printer's first preset, which is kept\n"},
     });
     EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini"), before);
-    EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/user0000.rst"), file);
-    // The others are saved over and deleted as before.
+    EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Standard.rsr"), file);
     EXPECT_EQ(Vdlx("preset save Office Other --set rdmHFString=Changed").status, 0);
     EXPECT_EQ(Vdlx("preset delete Office Other").status, 0);
+}
+
+// A printer without delivered presets has no fixed entry: the first preset
+// the user saved is saved over (keeping its place and file, and applying
+// the new settings) and deleted like any other.
+TEST_F(UserListsCli, AFirstPresetTheUserSavedIsTheUsers) {
+    ASSERT_EQ(Vdlx("preset save Office Mine").status, 0);
+    CliRun r = Vdlx("preset save Office Mine --set dmDuplex=2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "saved        preset 'Mine' as C:\\_vdlx\\user0000.rst\n");
+    r = Vdlx("preset apply Office Mine");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  dmDuplex                     1 -> 2\n")) << r.out;
+    r = Vdlx("preset delete Office Mine");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "deleted      preset 'Mine' (its file C:\\_vdlx\\user0000.rst is kept)\n");
+    EXPECT_EQ(Vdlx("preset list Office").out, "presets of Office: 0\n");
 }
 
 // The list keeps a preset's name and comment as its settings file holds them
