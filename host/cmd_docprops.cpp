@@ -117,19 +117,24 @@ int RunDocProps(const Args& args) {
     }
     const DWORD error = GetLastError();
     ClosePrinter(printer);
-    std::printf("DocumentPropertiesW mode 0x%lX: %ld\n", static_cast<unsigned long>(mode), static_cast<long>(result));
+    // The answer's file is written before anything is printed: a command
+    // that fails prints only its error.
     if (result < 0) return Fail("DocumentPropertiesW failed (error " + std::to_string(error) + ")");
-    if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
-    if ((mode & DM_OUT_BUFFER) && !outPath.empty()) {
-        const uint16_t dmSize = core::ReadLe16(out.data() + core::dmo::Size);
-        const uint16_t dmDriverExtra = core::ReadLe16(out.data() + core::dmo::DriverExtra);
-        const size_t written = size_t(dmSize) + dmDriverExtra;
+    size_t written = 0;
+    const uint16_t dmSize = core::ReadLe16(out.data() + core::dmo::Size);
+    const uint16_t dmDriverExtra = core::ReadLe16(out.data() + core::dmo::DriverExtra);
+    const bool writes = (mode & DM_OUT_BUFFER) && !outPath.empty();
+    if (writes) {
+        written = size_t(dmSize) + dmDriverExtra;
         std::string reason;
         if (written > out.size() || !WriteOutputFile(outPath, out.data(), written, &reason))
             return Fail("cannot write '" + ShownPath(outPath) + "'");
+    }
+    std::printf("DocumentPropertiesW mode 0x%lX: %ld\n", static_cast<unsigned long>(mode), static_cast<long>(result));
+    if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
+    if (writes)
         std::printf("output device mode: %zu bytes (dmSize %u, dmDriverExtra %u) written to %s\n", written,
                     unsigned(dmSize), unsigned(dmDriverExtra), outPath.c_str());
-    }
     return 0;
 }
 

@@ -222,10 +222,14 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     host::Args args;
     std::string group;
-    // --machine given without its directory (last, or before another
-    // option): the wrong words of the command it was given to.
+    // --machine given without its directory (last, before another option,
+    // or as an empty word): the wrong words of the command it was given to.
+    // An empty directory is no machine: taken as none, it would make
+    // ./machine in the current folder.
     bool machineMissing = false;
-    auto machineFollows = [&](int i) { return i + 1 < argc && !host::IsOptionWord(argv[i + 1]); };
+    auto machineFollows = [&](int i) {
+        return i + 1 < argc && argv[i + 1][0] != '\0' && !host::IsOptionWord(argv[i + 1]);
+    };
     for (int i = 1; i < argc; ++i) {
         std::string w = argv[i];
         if (group.empty() && w == "--machine") {

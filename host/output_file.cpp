@@ -1,5 +1,7 @@
 #include "host/output_file.h"
 
+#include "host/leftovers.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,31 +23,6 @@ namespace {
 // The temporary files of FINAL are named FINAL.vdlx-PID-XXXXXX: the process
 // that writes it, then mkstemp's six characters.
 std::string TemporaryPrefix(const std::string& final) { return final + ".vdlx-"; }
-
-// Removes the temporary files of FINAL that a command left when it was
-// killed before it could remove them: those whose process no longer runs.
-// Another command's temporary file, still being written, is left alone.
-void RemoveAbandonedTemporaries(const std::string& final) {
-    const size_t slash = final.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
-    const std::string prefix = TemporaryPrefix(final.substr(slash == std::string::npos ? 0 : slash + 1));
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        // PID, '-' and the six characters of mkstemp.
-        const std::string rest = name.substr(prefix.size());
-        const size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos || dash > 9 || rest.size() != dash + 7 ||
-            rest.find_first_not_of("0123456789") != dash)
-            continue;
-        const pid_t pid = pid_t(std::strtol(rest.c_str(), nullptr, 10));
-        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        ::unlink((folder + "/" + name).c_str());
-    }
-    ::closedir(dir);
-}
 
 }  // namespace
 
@@ -80,16 +57,17 @@ std::string OutputFiles::Begin(const std::string& path, std::string* reason) {
         }
     }
     // Beside the file, so that the rename stays on its file system; a name of
-    // its own for each, so that two commands never share one, naming the
-    // process, so that the next command writing the file removes what a
-    // killed one left.
-    RemoveAbandonedTemporaries(final);
+    // its own for each, so that two commands never share one. What killed
+    // commands left is removed first, and this one is recorded as this
+    // process's (host/leftovers.h).
+    RemoveLeftoversOfEndedProcesses();
     std::string temporary = TemporaryPrefix(final) + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         *reason = std::strerror(errno);
         return "";
     }
+    RecordLeftover(temporary);
     // With the access of the file it replaces, or as an ordinary new file
     // would be made (mkstemp gives owner-only access).
     const mode_t mask = ::umask(0);
@@ -152,6 +130,8 @@ bool OutputFiles::Take(const std::string& path, const std::string& source, std::
     // Renamed into place, with the access the temporary file was given.
     struct stat was{};
     if (!direct && ::stat(temporary.c_str(), &was) == 0 && ::rename(source.c_str(), temporary.c_str()) == 0) {
+        // The temporary's name is now another file's: recorded again.
+        RecordLeftover(temporary);
         ::chmod(temporary.c_str(), was.st_mode & 07777);
         *size = std::size_t(st.st_size);
         return true;

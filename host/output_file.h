@@ -2,9 +2,11 @@
 // beside it and renamed into place only when the whole command has
 // succeeded, so a command that fails leaves no output file behind (neither an
 // empty or cut-short file nor a file it already finished), and a file of the
-// same name that was there before stays as it was. A temporary file names its
-// process (PATH.vdlx-PID-XXXXXX): one whose process was killed before it could
-// remove it is removed by the next command that writes PATH. A path naming a device or
+// same name that was there before stays as it was. A temporary file is named
+// PATH.vdlx-PID-XXXXXX and recorded as its process's as it is made: one whose
+// process was killed before it could remove it is removed by the next command
+// that writes a file (host/leftovers.h); a file merely named like one is never
+// removed. A path naming a device or
 // a FIFO (/dev/null) is written as it is; a link to a file replaces the file
 // it names.
 #pragma once

@@ -15,6 +15,9 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
 [ -d /usr/share/fonts/truetype/liberation2 ] || need+=(fonts-liberation2)
 [ -d /usr/share/fonts/truetype/dejavu ] || need+=(fonts-dejavu-core)
+# The instruction counts of docs/speed.md (tools/count-instructions.sh), which a
+# test runs on a small print.
+command -v valgrind >/dev/null 2>&1 || need+=(valgrind)
 # The resource libraries are compiled from their scripts with windres, on Linux too.
 command -v x86_64-w64-mingw32-windres >/dev/null 2>&1 || need+=(binutils-mingw-w64-x86-64)
 # The fuzzers (make fuzz) need clang and its runtime libraries (libFuzzer and

@@ -169,6 +169,30 @@ TEST_F(DeviceCliTest, OptionsShowTheDeviceTraysInTheSettings) {
     EXPECT_TRUE(Has(r.out, "  no setting changed\n")) << r.out;
 }
 
+// A tray the device reports in a slot the printer keeps no setting for
+// (code 8, slot 5) is named as not kept, beside a tray it keeps (code 3, slot
+// 0): the next query, with an answer that tells nothing, then rightly
+// changes nothing and lists only the kept tray.
+TEST_F(DeviceCliTest, OptionsNameATrayThePrinterDoesNotKeep) {
+    Spill(File("device.txt"),
+          "model VDLX C500\n"
+          "data trays u32 3 8\n"
+          "data papers u32 0x17 0x16\n"
+          "data media u32 1 1\n"
+          "data trayflags u32 1 0x4\n");
+    Spill(File("empty.txt"), "model VDLX C500\n");
+    CliRun r = Vdlx("device options Office --device " + Quote(File("device.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  changed  rdmTrayField0                      0 -> 1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  not kept rdmTrayField5                      0 -> 1 (the printer keeps 0)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  slot 0  paper 1 orientation 0 media 1 locked 1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  slot 5  paper 0 orientation 1 media 1 locked 0 (not kept)\n")) << r.out;
+    r = Vdlx("device options Office --device " + Quote(File("empty.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  no setting changed\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "trays\n  slot 0  paper 1 orientation 0 media 1 locked 1\ndefault trays")) << r.out;
+}
+
 TEST_F(DeviceCliTest, OptionsBadInputGivesOneLineErrors) {
     ExpectErrors({
         {"device options Office", "vdlx: device options: printer 'Office' does not have bidirectional support enabled\n"},

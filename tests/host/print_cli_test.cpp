@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     }
+    // Starts a long print into JOB and waits until it has begun its outputs
+    // (its capture folder is the COUNT-th in TMP); the print's process id, or
+    // -1 when it ended first.
+    pid_t StartLongPrint(const std::string& job, const std::string& tmp, size_t count) const;
 };
 
 TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
@@ -157,41 +162,110 @@ std::vector<std::string> TemporariesOf(const std::string& dir, const std::string
     return names;
 }
 
-// A temporary file whose process no longer runs is removed by the next
-// command writing that file; another process's, still running, is left, and
-// so is what lies beside another file.
+// The capture folders of prints (vdlx-print-...) in the temporary folder TMP, by name.
+std::vector<std::string> CaptureFoldersIn(const std::string& tmp) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("vdlx-print-", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// TMPDIR pointed at a folder of the test for the commands it runs, and put
+// back at its end.
+class CommandsTempFolder {
+public:
+    explicit CommandsTempFolder(const std::string& folder) {
+        if (const char* was = std::getenv("TMPDIR")) was_ = was, had_ = true;
+        std::filesystem::create_directories(folder);
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~CommandsTempFolder() {
+        if (had_) ::setenv("TMPDIR", was_.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::string was_;
+    bool had_ = false;
+};
+
+pid_t PrintCli::StartLongPrint(const std::string& job, const std::string& tmp, size_t count) const {
+    const pid_t child = StartVdlx({"print", "job", "VDLX Office", "--test-page", "--pages", "1000", "--out", job});
+    if (child <= 0) return -1;
+    int status = 0;
+    while (CaptureFoldersIn(tmp).size() < count) {
+        if (::waitpid(child, &status, WNOHANG) == child) return -1;
+        const timespec pause{0, 2000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return child;
+}
+
+// What a killed print left (its temporary file and its capture folder) is
+// removed by the next print; what a print still running beside it holds
+// stays, and so does every file merely named like a temporary file, also of
+// a process that no longer runs.
 TEST_F(PrintCli, TheNextPrintRemovesWhatAKilledOneLeft) {
+    const std::string tmp = File("tmp");
+    CommandsTempFolder tmpdir(tmp);
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ASSERT_GT(gone, 0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
-    for (const std::string& name : {"job.vdlx.vdlx-" + dead + "-Ab12Cd", "job.vdlx.vdlx-" + alive + "-Ef34Gh",
-                                    "other.vdlx.vdlx-" + dead + "-Ij56Kl", std::string("job.vdlx.vdlx-Mn78Op")})
-        testsupport::Spill(File(name), "");
-    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("job.vdlx")));
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(TemporariesOf(dir_, "job.vdlx"),
-              (std::vector<std::string>{"job.vdlx.vdlx-" + alive + "-Ef34Gh", "job.vdlx.vdlx-Mn78Op"}));
+    const std::vector<std::string> named = {"job.vdlx.vdlx-" + dead + "-Ab12Cd", "job.vdlx.vdlx-" + alive + "-Ef34Gh",
+                                            "job.vdlx.vdlx-4000000-backup", "job.vdlx.vdlx-Mn78Op"};
+    for (const std::string& name : named) testsupport::Spill(File(name), "");
+    testsupport::Spill(File("other.vdlx.vdlx-" + dead + "-Ij56Kl"), "");
+    std::filesystem::create_directories(tmp + "/vdlx-print-Qr90St");
+
+    const std::string job = File("job.vdlx");
+    const pid_t running = StartLongPrint(job, tmp, 2);
+    ASSERT_GT(running, 0) << "the print ended before the test could see it";
+    const std::vector<std::string> runningFolders = CaptureFoldersIn(tmp);
+    const pid_t killed = StartLongPrint(job, tmp, 3);
+    ASSERT_GT(killed, 0) << "the print ended before the test could kill it";
+    ::kill(killed, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string runningPrefix = "job.vdlx.vdlx-" + std::to_string(running) + "-";
+    const std::string killedPrefix = "job.vdlx.vdlx-" + std::to_string(killed) + "-";
+    auto count = [&](const std::string& prefix) {
+        const std::vector<std::string> all = TemporariesOf(dir_, "job.vdlx");
+        return std::count_if(all.begin(), all.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_EQ(count(killedPrefix), 1);
+    ASSERT_EQ(CaptureFoldersIn(tmp).size(), 3u);
+
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(job));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(killedPrefix), 0);
+    EXPECT_EQ(count(runningPrefix), 1);
+    for (const std::string& name : named) EXPECT_TRUE(std::filesystem::exists(File(name))) << name;
     EXPECT_EQ(TemporariesOf(dir_, "other.vdlx"), std::vector<std::string>{"other.vdlx.vdlx-" + dead + "-Ij56Kl"});
+    // The running print's capture folder and the folder merely named like one stay.
+    EXPECT_EQ(CaptureFoldersIn(tmp), runningFolders);
+
+    ::kill(running, SIGKILL);
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
 }
 
 // A print killed while it writes leaves its temporary file; the next print of
 // the same file removes it and puts the whole job in place.
 TEST_F(PrintCli, AKilledPrintLeavesNothingAfterTheNext) {
+    const std::string tmp = File("tmp");
+    CommandsTempFolder tmpdir(tmp);
     const std::string job = File("job.vdlx");
-    const pid_t child = StartVdlx({"print", "job", "VDLX Office", "--test-page", "--pages", "1000", "--out", job});
-    ASSERT_GT(child, 0);
-    // Killed once its temporary file is there (the print begins it first).
-    int status = 0;
-    bool exited = false;
-    while (TemporariesOf(dir_, "job.vdlx").empty() && !exited) {
-        const timespec pause{0, 2000000};
-        ::nanosleep(&pause, nullptr);
-        exited = ::waitpid(child, &status, WNOHANG) == child;
-    }
-    ASSERT_FALSE(exited) << "the print ended before it was killed";
+    // Killed once it has begun its outputs (its temporary file, then its capture folder).
+    const pid_t child = StartLongPrint(job, tmp, 1);
+    ASSERT_GT(child, 0) << "the print ended before it was killed";
+    ASSERT_EQ(TemporariesOf(dir_, "job.vdlx").size(), 1u);
     ::kill(child, SIGKILL);
+    int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(TemporariesOf(dir_, "job.vdlx").size(), 1u);
@@ -201,6 +275,7 @@ TEST_F(PrintCli, AKilledPrintLeavesNothingAfterTheNext) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(TemporariesOf(dir_, "job.vdlx").empty());
     EXPECT_EQ(testsupport::Slurp(job).substr(0, 1), "\xF3");
+    EXPECT_TRUE(CaptureFoldersIn(tmp).empty());
 }
 
 TEST_F(PrintCli, BadInputGetsAOneLineError) {

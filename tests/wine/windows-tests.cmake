@@ -412,3 +412,6 @@ foreach(entry ${vdlx_windowed})
   set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VDLX_WINE_LANE=${lane})
 endforeach()
+
+# Every DLL of the program folder named with its role in the Windows document.
+include(${CMAKE_CURRENT_LIST_DIR}/bin-roles.cmake)
