@@ -669,6 +669,12 @@ int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
         if (page->pageId != pid::kMaintenance) return 0;
         return CloseMaintenance(ctx, page, reinterpret_cast<CloseButtonRequest*>(lParam));
     }
+    if (msg == kMsgPresetChosenByRules && ctx && page) {
+        if (!core::FindControl(ctx->pageTable, page, int16_t(cid::kPresetIconList))) return 0;
+        if (page->window) SendDlgItemMessageW(page->window, cid::kPresetIconList, LB_SETCURSEL, wParam, 0);
+        RefreshPage(ctx, page, 1);
+        return 1;
+    }
     if (msg == kEventRolledBack && page) {
         uint16_t key = 0;
         switch (page->pageId) {
