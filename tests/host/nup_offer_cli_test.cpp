@@ -40,12 +40,14 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {1, 1, 2, "@PJL SET NUP=2IN1P1\\r\\n"},        {2, 33, 4, "@PJL SET NUP=4IN1P1\\r\\n"},
     {3, 65, 9, "@PJL SET NUP=9IN1P1\\r\\n"},       {4, 97, 16, "@PJL SET NUP=16IN1P1\\r\\n"},
+    // The poster, which the office printer lists no order of.
+    {9, 32769, 0, "@PJL SET NUP=POSTER2\\r\\n"},
     // One past the kinds the models name: no printer offers it.
     {5, 1, 0, nullptr},
 };
 
 bool Offered(const std::string& printer, unsigned kind) {
-    if (kind == 5 || kind == 9) return false;
+    if (kind == 5) return false;
     return printer == "Pro" || kind <= 2;
 }
 

@@ -378,9 +378,9 @@ TEST_F(FullerNupRoundTrip, EveryKindWithAnOrderIsOffered) { ExpectOfferedKinds({
 
 // A poster order picked in the page-order list takes the kind to Poster, and
 // so meets the rules the layout box has for a poster: the box's question is
-// asked (the sample's rules take the poster back whatever the answer, and
-// the sheet gives back the 2 in 1 it showed), and with both sides printed,
-// where the box offers no poster, the order is refused without a question.
+// asked (Yes keeps the poster and its order, No takes both back), and with
+// both sides printed, where the box offers no poster, the order is refused
+// without a question.
 // An order of another N-up kind moves the kind without one.
 TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
     const core::OptionListItem* posterOrder = core::FindListItemByName("IDB_E_POS_2_P");
@@ -391,10 +391,11 @@ TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         bool bothSides;
         int answer;
         size_t questions;
+        bool kept;  // the poster and its order stay
     } const cases[] = {
-        {"one side, Yes", false, IDYES, 1},
-        {"one side, No", false, IDNO, 1},
-        {"both sides", true, IDYES, 0},
+        {"one side, Yes", false, IDYES, 1, true},
+        {"one side, No", false, IDNO, 1, false},
+        {"both sides", true, IDYES, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,8 +415,8 @@ TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         if (c.questions) {
             EXPECT_EQ(enginetest::ShownBoxes()[0].style, UINT(MB_YESNO | MB_ICONQUESTION));
         }
-        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), 1u);
-        EXPECT_EQ(SheetValue(sid::rdmNUPType), 2u);
+        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), c.kept ? 9u : 1u);
+        EXPECT_EQ(SheetValue(sid::rdmNUPType), c.kept ? uint32_t(posterOrder->stored) : 2u);
         // The order of another kind beside it: no question, the kind follows.
         Choose(kNupTypeList, kFourUpAcrossRightToLeft);
         EXPECT_EQ(enginetest::ShownBoxes().size(), c.questions);
@@ -424,6 +425,45 @@ TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         const std::vector<BYTE> sheet = CloseSheet();
         EXPECT_EQ(NupOf(sheet), (Nup{1, 1, 2}));
         EXPECT_EQ(NupOf(ThroughDocumentProperties(sheet)), (Nup{1, 1, 2}));
+    }
+    ui::SetMessageBoxProc(previous);
+}
+
+// The poster chosen in the layout box of the fuller sample: "Print a
+// poster?" answered Yes keeps the poster with a poster order, which the
+// sheet gives back and DocumentPropertiesW keeps; No puts the kind and the
+// order back. With both sides printed the box offers the poster disabled:
+// reaching it refuses it without a question, as the order list does.
+TEST_F(FullerNupRoundTrip, APosterChosenInTheLayoutBoxIsKeptOnYes) {
+    const ui::MessageBoxProc previous = ui::SetMessageBoxProc(enginetest::ScriptedMessageBox);
+    struct Case {
+        const char* what;
+        bool bothSides;
+        int answer;
+        size_t questions;
+        Nup expected;
+    } const cases[] = {
+        {"Yes", false, IDYES, 1, {1, 9, 32769}},
+        {"No", false, IDNO, 1, {1, 1, 2}},
+        {"both sides", true, IDYES, 0, {1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enginetest::ShownBoxes().clear();
+        enginetest::ScriptedAnswers() = {c.answer};
+        ASSERT_EQ(OpenSheet(), 1);
+        Choose(kNupSwitch, 1);
+        if (c.bothSides) Choose(kBothSides, 1);
+        Choose(kNupTypeList, kTwoUpRightToLeft);
+        Choose(kNupKindBox, kPoster);
+        EXPECT_EQ(enginetest::ShownBoxes().size(), c.questions);
+        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), c.expected.kind);
+        EXPECT_EQ(SheetValue(sid::rdmNUPType), c.expected.type);
+        const std::vector<BYTE> sheet = CloseSheet();
+        EXPECT_EQ(NupOf(sheet), c.expected);
+        const std::vector<BYTE> once = ThroughDocumentProperties(sheet);
+        EXPECT_EQ(NupOf(once), c.expected);
+        EXPECT_TRUE(ThroughDocumentProperties(once) == once);
     }
     ui::SetMessageBoxProc(previous);
 }

@@ -96,7 +96,8 @@ inline constexpr UINT kMsgPresetIndex = 0x8000 + 4;          // WM_APP+4
 inline constexpr UINT kMsgLayoutPage = 0x8000 + 6;           // WM_APP+6
 // Offered to the control-event chain (never posted) when a change is rolled
 // back or a preset registration is refused (wParam the rule message, or 0);
-// the modules answer by putting the focus back on the page's edit.
+// the modules answer by putting the focus back on the control taken back, or
+// without one on the page's edit.
 inline constexpr UINT kEventRolledBack = 0x8000 + 7;  // WM_APP+7
 // Loading a preset of the printer's list into the settings, the presets
 // module's work: offered to the message procedures (page and control null,

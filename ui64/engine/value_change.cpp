@@ -109,7 +109,10 @@ int DecideAnswer(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* c
         ResolveAlertAnswer(node, alert, answer, ctx);
         return 0;
     }
-    if ((alert->buttons == MB_OKCANCEL && answer == IDOK) || (alert->buttons == MB_OK && alert->icon == MB_ICONINFORMATION)) {
+    // OK to an OK/Cancel box and Yes to a question accept the change.
+    const bool accepted = (alert->buttons == MB_OKCANCEL && answer == IDOK) ||
+                          ((alert->buttons == MB_YESNO || alert->buttons == MB_YESNOCANCEL) && answer == IDYES);
+    if (accepted || (alert->buttons == MB_OK && alert->icon == MB_ICONINFORMATION)) {
         ResolveAlertAnswer(node, alert, answer, ctx);
         FollowPresetChange(ctx, page, presetBefore);
         return 0;
@@ -202,7 +205,7 @@ int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescript
             UndoControlValue(ctx, control, written);
             return 1;
         }
-        if (TestAlerts(ctx, governingNode) != 0) {
+        if (governing != control && TestAlerts(ctx, governingNode) != 0) {
             if (const AlertEntry* alert = FirstActiveAlert(ctx, governingNode)) {
                 const int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
                 if (DecideAnswer(ctx, page, control, alert, answer, written, presetBefore)) return 1;

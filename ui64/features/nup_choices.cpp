@@ -35,7 +35,14 @@ int NupChoiceWritten(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         return 1;
     }
     core::MatchNupKindAndOrder(ctx, lead);
-    if (lead != core::NupLead::kOrder) return 1;
+    if (lead == core::NupLead::kKind) {
+        // The box's own rules govern the kind it wrote: a kind it offers
+        // disabled (a poster with both sides printed) is refused, whether
+        // the list was opened or the kind reached by the arrow keys, as it
+        // is when an order takes the kind there.
+        if (control->ruleNode) written->governing = control;
+        return 1;
+    }
     const core::SettingWord kind = core::GetSettingValue(ctx, sid::rdmNUPPOSTKind);
     if (kind == written->NotedValue(sid::rdmNUPPOSTKind, kind)) return 1;
     // The order took the kind along to another kind: the kind box of the

@@ -12,7 +12,8 @@ namespace ui {
 // writes leads and the other follows (core::MatchNupKindAndOrder), and an
 // order that took the kind to another kind names the page's kind box as the
 // control whose rules govern that kind (its items, its question), whichever
-// control chose it. 1 for a control of the pair, else 0.
+// control chose it; the kind box names itself, so that a kind it disables
+// is refused however it was reached. 1 for a control of the pair, else 0.
 int NupChoiceWritten(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM phase,
                      ChoiceWritten* written);
 

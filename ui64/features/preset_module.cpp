@@ -676,6 +676,15 @@ int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
         return 1;
     }
     if (msg == kEventRolledBack && page) {
+        // The focus goes back to the control whose change was taken back,
+        // where the user was; without one (a refused registration), to the
+        // page's name edit.
+        if (HWND own = control && page->window ? GetDlgItem(page->window, control->controlId) : nullptr) {
+            if (IsWindowVisible(own) && IsWindowEnabled(own)) {
+                SetFocus(own);
+                return 1;
+            }
+        }
         uint16_t key = 0;
         switch (page->pageId) {
         case pid::kDialogSavePreset: key = cid::kSavePresetEditPresetName; break;

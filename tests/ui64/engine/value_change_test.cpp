@@ -143,7 +143,7 @@ TEST_F(ValueChange, DecisionTable) {
         {"OK only, exclamation: rolled back after OK", MB_OK, MB_ICONEXCLAMATION, IDOK, false},
         {"OK/Cancel answered OK: kept", MB_OKCANCEL, MB_ICONEXCLAMATION, IDOK, true},
         {"OK/Cancel answered Cancel: rolled back", MB_OKCANCEL, MB_ICONEXCLAMATION, IDCANCEL, false},
-        {"Yes/No answered Yes: rolled back", MB_YESNO, MB_ICONQUESTION, IDYES, false},
+        {"Yes/No answered Yes: kept", MB_YESNO, MB_ICONQUESTION, IDYES, true},
         {"Yes/No answered No: rolled back", MB_YESNO, MB_ICONQUESTION, IDNO, false},
     };
     for (const Case& c : cases) {
