@@ -14,6 +14,7 @@
 #include "common/context/template.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/public_fields.h"
+#include "common/devmode/validation.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/paper_queries.h"
 #include "common/settings/setting_helpers.h"
@@ -94,32 +95,33 @@ DWORD ColorAnswer(PrinterContext* ctx) {
     return 1;
 }
 
+// The pages per sheet of the N-up kinds the printer offers (one page a sheet
+// always, and each kind of the table the model can print:
+// core::IsNupKindOffered); under an N-up kind lock that does not allow every
+// kind, one page a sheet and the locked kind. A count query answers what a
+// fill would write.
 DWORD NupAnswer(HANDLE printer, LPVOID output) {
     const BYTE lock = LockInfoByte(printer, TEXT("rdmLock000InfoBit"));
+    const bool locked = (lock & 0x08) && !(lock & 0x10);
     auto* out = static_cast<uint32_t*>(output);
     int rows = 0;
     const NupRow* table = GetNupTable(&rows);
-    if (!(lock & 0x08) || (lock & 0x10)) {
-        if (out)
-            for (int i = 0; i < rows; ++i) out[i] = table[i].pagesPerSheet;
-        return DWORD(rows);
-    }
-    // Locked: only one page a sheet and the locked kind. A count query
-    // answers what a fill would write.
     BYTE stored[core::kDevmodeTotalSize];
-    if (!StoredDevmode(printer, stored)) return 0;
-    // The context's settings come from that stored device mode.
+    if (locked && !StoredDevmode(printer, stored)) return 0;
+    // The context's settings come from the printer's stored device mode.
     PrinterContext* ctx = CreateContextWithInfo(printer, nullptr, nullptr, core::kOwnerDeviceCapabilities, nullptr);
-    if (!ctx) return 0;
+    if (locked && !ctx) return 0;
     const uint32_t lockedKind =
-        ctx->devmode ? uint32_t(core::GetSettingValue(ctx, sid::rdmNUPPOSTKind)) : uint32_t(-1);
-    DestroyContextCore(ctx, core::kReleaseParkCapabilities);
+        locked && ctx->devmode ? uint32_t(core::GetSettingValue(ctx, sid::rdmNUPPOSTKind)) : uint32_t(-1);
     DWORD written = 0;
     for (int i = 0; i < rows; ++i) {
-        if (table[i].index != 0 && table[i].index != lockedKind) continue;
+        const uint32_t kind = table[i].index;
+        const bool listed = kind == 0 || (locked ? kind == lockedKind : core::IsNupKindOffered(ctx, kind));
+        if (!listed) continue;
         if (out) out[written] = table[i].pagesPerSheet;
         ++written;
     }
+    if (ctx) DestroyContextCore(ctx, core::kReleaseParkCapabilities);
     return written;
 }
 

@@ -259,7 +259,40 @@ int OfferedNupOrders(PrinterContext* ctx, uint32_t kind, uint32_t* out, int capa
     return n;
 }
 
+// The stored value of an option of a list setting: its value map's, or the
+// option itself for a setting without one.
+uint32_t StoredOfOption(PrinterContext* ctx, const SettingDescriptor* d, uint16_t option) {
+    return HasValueMap(d) ? OptionToStoredValue(ctx, d, option) : option;
+}
+
+// The list feature of a setting with options, else null.
+const FeatureNode* ListedFeature(PrinterContext* ctx, uint16_t id, SettingDescriptor** d) {
+    *d = FindContextSetting(ctx, id);
+    const FeatureNode* f = *d ? GetFeature(id, ctx) : nullptr;
+    return f && IsCheckedListType(TypeShape(f->type)) && f->optionData ? f : nullptr;
+}
+
 }  // namespace
+
+bool IsNupKindOffered(PrinterContext* ctx, uint32_t kind) {
+    if (!ctx) return true;
+    SettingDescriptor* d = nullptr;
+    if (const FeatureNode* kinds = ListedFeature(ctx, sid::rdmNUPPOSTKind, &d)) {
+        bool listed = false;
+        for (const OptionEntry* e = FirstOption(kinds); e && !listed; e = e->next)
+            listed = StoredOfOption(ctx, d, e->option) == kind;
+        if (!listed) return false;
+    }
+    // A kind printed without a page order needs none listed.
+    if (FirstNupOrderOfKind(kind, true) == 0) return true;
+    const FeatureNode* orders = ListedFeature(ctx, sid::rdmNUPType, &d);
+    if (!orders) return true;
+    // An order's option of either orientation stores the order
+    // (OptionToStoredValue looks in both blocks of the map).
+    for (const OptionEntry* e = FirstOption(orders); e; e = e->next)
+        if (uint32_t(ClassifyNupType(StoredOfOption(ctx, d, e->option), nullptr)) == kind) return true;
+    return false;
+}
 
 int MatchNupKindAndOrder(PrinterContext* ctx, NupLead lead) {
     if (!ctx || !ctx->devmode) return 0;
@@ -293,7 +326,9 @@ int JudgeSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterC
             result = kValueRefused;
         } else {
             const uint16_t sw = ControlSwitchOf(id);
-            if (id == sid::rdmNUPType) {
+            if (id == sid::rdmNUPPOSTKind && !IsNupKindOffered(ctx, uint32_t(value))) {
+                result = kValueRefused;
+            } else if (id == sid::rdmNUPType) {
                 NupFollowUp(ctx, feature, uint32_t(value), option);
             } else if (sw != 0) {
                 const FeatureNode* swf = nullptr;
@@ -340,6 +375,7 @@ int CheckSettingValueQuiet(SettingDescriptor* d, uint16_t id, int32_t value, Pri
         if (!IsValueInList(feature, option) || IsOptionHidden(feature, uint16_t(option), ctx) ||
             IsUnofferedSlotPaper(ctx, id, value))
             return kValueRefused;
+        if (id == sid::rdmNUPPOSTKind && !IsNupKindOffered(ctx, uint32_t(value))) return kValueRefused;
         return kValueAllowed;
     }
     if (shape == kTypeBoolean) return (value == 0 || value == 1) ? kValueAllowed : kValueRefused;

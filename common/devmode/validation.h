@@ -29,7 +29,8 @@ inline constexpr uint32_t kMergeKeepHidden = 0x80000;
 inline constexpr uint32_t kMergeClampScale = 0x40000000;
 
 // ---- checks against a feature ---------------------------------------------------------
-// 0, 1, 4 or 5 (see ValueCheckResult). The check of rdmNUPType may write
+// 0, 1, 4 or 5 (see ValueCheckResult). An N-up kind the printer does not
+// offer (IsNupKindOffered) is refused. The check of rdmNUPType may write
 // rdmNUPPOSTKind and rdmNUPType (the N-up follow-up). The library accepts
 // rdmUserPrintMacro 160 and rdmColorMode 255 whatever the checks find; a
 // module's form (ContextForms::checkSettingValue) answers in its place.
@@ -80,6 +81,19 @@ void ResetToModelDefault(PrinterContext* ctx, SettingDescriptor* d);
 // N-up kind of an rdmNUPType code (0 for an unknown code); out (optional)
 // gets 2 for code 3, else 1.
 int ClassifyNupType(uint32_t code, int* out);
+
+// Whether the printer offers N-up kind KIND (an rdmNUPPOSTKind value) at all:
+// the model lists the kind in the kind feature and, for a kind printed in a
+// page order (1-4, 9-11; see FirstNupOrderOfKind in the source), at least one
+// order of the kind in the page-order feature, drawn for either orientation.
+// A kind without a listed order has no N-up command the job could print. The
+// rules' hiding and disabling of the moment are not asked: they say what may
+// be chosen now, this says what the printer can print. A model without one
+// of the two features says nothing against the kind (true). Every road that
+// lists, checks or repairs a kind asks this: the checks below (so `setting
+// check`, the merges, `--set`, the application interface and the job), the
+// sheet's layout box and DC_NUP.
+bool IsNupKindOffered(PrinterContext* ctx, uint32_t kind);
 
 // The N-up kind (rdmNUPPOSTKind) and its page order (rdmNUPType) brought
 // into one kind (ClassifyNupType of the order), the one that leads keeping

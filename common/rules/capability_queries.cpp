@@ -11,6 +11,7 @@
 
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/model/loaded.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
@@ -340,6 +341,17 @@ int GetPaperSizes(PrinterContext* ctx, PaperSize* buffer, uint16_t settingId) {
     return count;
 }
 
+namespace {
+
+// An option of a value list as the lists give it: shown by the rules, and an
+// N-up kind only when the printer offers it (IsNupKindOffered).
+bool ValueListed(PrinterContext* ctx, const FeatureNode* f, const OptionEntry* e, uint16_t settingId) {
+    if (!Shown(ctx, f, e, false)) return false;
+    return settingId != sid::rdmNUPPOSTKind || IsNupKindOffered(ctx, CountingItem(settingId, e)->stored);
+}
+
+}  // namespace
+
 int GetShownOptionValues(PrinterContext* ctx, int32_t* buffer, uint16_t settingId) {
     if (!HasImage(ctx)) return -1;
     const FeatureNode* f = ListFeature(GetFeature(settingId, ctx), kTypePickOne);
@@ -347,13 +359,13 @@ int GetShownOptionValues(PrinterContext* ctx, int32_t* buffer, uint16_t settingI
     int count = 0;
     for (const OptionEntry* e = Options(f); e; e = e->next) {
         if (!CountingItem(settingId, e)) return -1;
-        if (Shown(ctx, f, e, false)) ++count;
+        if (ValueListed(ctx, f, e, settingId)) ++count;
     }
     if (count == 0) return -1;
     if (!buffer) return count;
     int n = 0;
     for (const OptionEntry* e = Options(f); e && n < count; e = e->next)
-        if (Shown(ctx, f, e, false)) buffer[n++] = int32_t(CountingItem(settingId, e)->stored);
+        if (ValueListed(ctx, f, e, settingId)) buffer[n++] = int32_t(CountingItem(settingId, e)->stored);
     return count;
 }
 

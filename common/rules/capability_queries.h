@@ -70,7 +70,8 @@ bool OffersCustomSlots(PrinterContext* ctx);
 // Width and length (0.1 mm) of the shown papers of dmPaperSize. Sizes are
 // known for the paper feature only: any other setting answers -1.
 int GetPaperSizes(PrinterContext* ctx, PaperSize* buffer, uint16_t settingId);
-// The values (32-bit) of the shown options of a PickOne feature.
+// The values (32-bit) of the shown options of a PickOne feature (of the N-up
+// kind, those the printer offers: IsNupKindOffered).
 int GetShownOptionValues(PrinterContext* ctx, int32_t* buffer, uint16_t settingId);
 int GetOptionValues(PrinterContext* ctx, int32_t* buffer, uint16_t settingId);
 // Resolutions of rdmDstResolutionW (or of rdmDstResolutionBoth when the

@@ -301,10 +301,12 @@ TEST_F(CapsTest, NupTypesOfEveryKind) {
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
     // The sample's N-up types: 2-up a/b (1, 2) and 4-up a-d (33, 34, 37,
-    // 38) whatever the kind; five kinds and a leading 0 (kind not locked).
+    // 38) whatever the kind; the two kinds it offers (2 and 4 pages per
+    // sheet: the only ones it lists orders of) and a leading 0 (kind not
+    // locked).
     const std::vector<uint32_t> types = {1, 2, 33, 34, 37, 38};
     std::vector<uint32_t> expected = {0};
-    for (int kind = 0; kind < 5; ++kind) expected.insert(expected.end(), types.begin(), types.end());
+    for (int kind = 0; kind < 2; ++kind) expected.insert(expected.end(), types.begin(), types.end());
     EXPECT_EQ(List(h, 106), expected);
 }
 

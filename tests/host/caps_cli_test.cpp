@@ -117,7 +117,8 @@ TEST_F(CapsCli, ThroughTheSpooler) {
     EXPECT_FALSE(Has(r.out, "problem")) << r.out;
     // The constants of the module: 220 public and 1016 private bytes, spec
     // version 0x401 (1025) and driver version 0x400 (1024), 999 copies,
-    // landscape at 90 degrees, the personality "VDLX", five N-up counts.
+    // landscape at 90 degrees, the personality "VDLX", the N-up counts of the
+    // kinds the office printer offers (1, 2 and 4 pages per sheet).
     EXPECT_TRUE(Has(Section(r.out, "DC_SIZE"), "DC_SIZE                220 (bytes)"));
     EXPECT_TRUE(Has(Section(r.out, "DC_EXTRA"), "DC_EXTRA               1016 (bytes)"));
     EXPECT_TRUE(Has(Section(r.out, "DC_VERSION"), "DC_VERSION             1025\n"));
@@ -125,8 +126,8 @@ TEST_F(CapsCli, ThroughTheSpooler) {
     EXPECT_TRUE(Has(Section(r.out, "DC_COPIES"), "DC_COPIES              999\n"));
     EXPECT_TRUE(Has(Section(r.out, "DC_PERSONALITY"), "[0] name \"VDLX\""));
     const std::string nup = Section(r.out, "DC_NUP");
-    EXPECT_TRUE(Has(nup, "DC_NUP                 5\n")) << nup;
-    EXPECT_TRUE(Has(nup, "[4] pages 16")) << nup;
+    EXPECT_TRUE(Has(nup, "DC_NUP                 3\n")) << nup;
+    EXPECT_TRUE(Has(nup, "[2] pages 4")) << nup;
     EXPECT_TRUE(Has(Section(r.out, "DC_MEDIAREADY"), "DC_MEDIAREADY          0\n")) << r.out;
     EXPECT_TRUE(Has(Section(r.out, "DC_MANUFACTURER"), "DC_MANUFACTURER        -1\n"));
 
@@ -141,8 +142,8 @@ TEST_F(CapsCli, ThroughTheSpooler) {
     r = Vdlx("caps list Office dc_nup --spooler --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "{\"printer\":\"Office\",\"queries\":[{\"name\":\"DC_NUP\",\"result\":5,\"entries\":[{\"pages\":1},"
-              "{\"pages\":2},{\"pages\":4},{\"pages\":9},{\"pages\":16}]}]}\n");
+              "{\"printer\":\"Office\",\"queries\":[{\"name\":\"DC_NUP\",\"result\":3,\"entries\":[{\"pages\":1},"
+              "{\"pages\":2},{\"pages\":4}]}]}\n");
 }
 
 TEST_F(CapsCli, OneLineErrors) {

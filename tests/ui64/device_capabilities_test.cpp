@@ -81,7 +81,7 @@ TEST_F(DeviceCapabilities, ConstantAnswers) {
         {DC_COPIES, 999},        {DC_BINADJUST, DWORD(-1)}, {DC_EMF_COMPLIANT, DWORD(-1)},
         {DC_DATATYPE_PRODUCED, DWORD(-1)}, {DC_MANUFACTURER, DWORD(-1)}, {DC_MODEL, DWORD(-1)},
         {DC_PRINTERMEM, DWORD(-1)}, {DC_PERSONALITY, 1},    {DC_PRINTRATEUNIT, 1},
-        {DC_NUP, 5},             {34, DWORD(-1)},           {35, DWORD(-1)},
+        {DC_NUP, 3},             {34, DWORD(-1)},           {35, DWORD(-1)},
     };
     for (const Row& r : rows) EXPECT_EQ(Ask(r.dc, nullptr), r.answer) << r.dc;
     WCHAR personality[32];
@@ -89,9 +89,10 @@ TEST_F(DeviceCapabilities, ConstantAnswers) {
     EXPECT_EQ(Ask(DC_PERSONALITY, personality), 1u);
     EXPECT_EQ(testsupport::WString(personality), testsupport::WString(TEXT("VDLX")));
     EXPECT_EQ(personality[31], 0);
-    uint32_t nup[5] = {};
-    EXPECT_EQ(Ask(DC_NUP, nup), 5u);
-    const uint32_t pages[5] = {1, 2, 4, 9, 16};
+    // The office sample lists page orders for 2 and 4 pages per sheet only.
+    uint32_t nup[3] = {};
+    EXPECT_EQ(Ask(DC_NUP, nup), 3u);
+    const uint32_t pages[3] = {1, 2, 4};
     EXPECT_EQ(std::memcmp(nup, pages, sizeof pages), 0);
 }
 

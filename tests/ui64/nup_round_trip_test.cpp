@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/devmode/devmode_buffer.h"
+#include "common/devmode/validation.h"
 #include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -18,6 +19,7 @@
 #include "tests/ui64/engine/engine_box_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/document_properties.h"
+#include "ui64/engine/choice_shared.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
@@ -106,6 +108,85 @@ protected:
     }
     Nup NupOf(const std::vector<BYTE>& dm) {
         return {Value(dm, sid::rdmFuncSelectNup), Value(dm, sid::rdmNUPPOSTKind), Value(dm, sid::rdmNUPType)};
+    }
+
+    // The N-up kinds the printer offers, asked on each road of the module for
+    // a portrait and a landscape document: the check of the kind, the layout
+    // box's items on the sheet, DC_NUP, and an application's device mode
+    // asking for the kind with an order of it through DocumentPropertiesW,
+    // which keeps an offered kind, repairs any other to 2 in 1 (with the
+    // order that follows) and gives back its own answer unchanged.
+    void ExpectOfferedKinds(const std::vector<uint32_t>& offered) {
+        struct Kind {
+            uint32_t kind;
+            uint16_t option;  // of the layout box
+            uint32_t order, pages;
+        } const kinds[] = {
+            {1, kTwoInOne, 1, 2},      {2, kFourInOne, 33, 4}, {3, kNineInOne, 65, 9}, {4, kSixteenInOne, 97, 16},
+            {9, kPoster, 32769, 0},
+            // One past the kinds the models name.
+            {5, 0, 1, 0},
+        };
+        auto isOffered = [&](uint32_t kind) {
+            for (uint32_t k : offered)
+                if (k == kind) return true;
+            return false;
+        };
+        std::vector<uint32_t> pages(8, 0);
+        const int n = DeviceCapabilitiesW(W(kPrinterName), nullptr, DC_NUP, reinterpret_cast<LPWSTR>(pages.data()),
+                                          nullptr);
+        pages.resize(size_t(n < 0 ? 0 : n));
+        std::vector<uint32_t> expectedPages = {1};
+        for (const Kind& k : kinds)
+            if (k.pages && isOffered(k.kind)) expectedPages.push_back(k.pages);
+        EXPECT_EQ(pages, expectedPages);
+
+        std::vector<BYTE> base(core::kDevmodeTotalSize, 0);
+        ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, W(kPrinterName), reinterpret_cast<DEVMODEW*>(base.data()),
+                                      nullptr, DM_OUT_BUFFER),
+                  IDOK);
+        for (uint16_t orientation : {uint16_t(1), uint16_t(2)}) {
+            SCOPED_TRACE(orientation == 1 ? "portrait" : "landscape");
+            std::vector<BYTE> document = base;
+            document[core::dmo::Orientation] = BYTE(orientation);
+            document[core::dmo::Orientation + 1] = 0;
+            // The layout box lists the kinds offered, in the model's order.
+            ASSERT_EQ(OpenSheet(&document), 1);
+            core::PrinterContext* sheet = Sheet();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_GT(ui::InitUiContext(sheet, nullptr), 0);
+            core::PageDescriptor* page = core::FindPage(sheet->pageTable, int16_t(core::pid::kEdit));
+            ASSERT_NE(page, nullptr);
+            core::ControlDescriptor* box = core::FindControl(sheet->pageTable, page, int16_t(kNupKindBox));
+            ASSERT_NE(box, nullptr);
+            std::vector<uint16_t> listed, expectedListed;
+            ui::choice::ForEachOption(sheet, box->ruleNode, [&](const ui::choice::ChoiceOption& option) {
+                if (option.shown) listed.push_back(option.value);
+                return true;
+            });
+            for (const Kind& k : kinds)
+                if (k.option && isOffered(k.kind)) expectedListed.push_back(k.option);
+            EXPECT_EQ(listed, expectedListed);
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+                const bool kindOffered = isOffered(k.kind);
+                EXPECT_EQ(core::IsSettingValueAllowed(sid::rdmNUPPOSTKind, int32_t(k.kind), sheet) == 1, kindOffered);
+            }
+            CloseSheet(false);
+
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+                std::memcpy(ctx_->devmode, document.data(), core::kDevmodeTotalSize);
+                core::SetSettingValue(ctx_, sid::rdmFuncSelectNup, 1);
+                core::SetSettingValue(ctx_, sid::rdmNUPPOSTKind, k.kind);
+                core::SetSettingValue(ctx_, sid::rdmNUPType, k.order);
+                std::vector<BYTE> dm(ctx_->devmode, ctx_->devmode + core::kDevmodeTotalSize);
+                const std::vector<BYTE> once = ThroughDocumentProperties(dm);
+                const Nup expected = isOffered(k.kind) ? Nup{1, k.kind, k.order} : Nup{1, 1, 1};
+                EXPECT_EQ(NupOf(once), expected);
+                EXPECT_TRUE(ThroughDocumentProperties(once) == once) << "the second trip changed the device mode";
+            }
+        }
     }
 
     DOCUMENTPROPERTYHEADER header_{};
@@ -226,6 +307,10 @@ TEST_F(NupRoundTrip, AnApplicationsPairIsJudgedByItsOrder) {
     }
 }
 
+// The office sample lists page orders for 2 and 4 pages per sheet only: those
+// two kinds are offered, 9 and 16 pages per sheet and the poster are not.
+TEST_F(NupRoundTrip, OnlyTheKindsWithAnOrderAreOffered) { ExpectOfferedKinds({1, 2}); }
+
 // The sample's rules answer the poster chosen with N-up on with a question
 // whose answer takes the choice back: the kind and the order it took both
 // come back as they were (here 2 in 1 from right to left), and the sheet
@@ -288,11 +373,14 @@ TEST_F(FullerNupRoundTrip, EveryLayoutOfTheSheetSurvivesTwoTrips) {
     }
 }
 
+// The fuller sample lists orders of every kind of its layout box.
+TEST_F(FullerNupRoundTrip, EveryKindWithAnOrderIsOffered) { ExpectOfferedKinds({1, 2, 3, 4, 9}); }
+
 // A poster order picked in the page-order list takes the kind to Poster, and
 // so meets the rules the layout box has for a poster: the box's question is
-// asked (the sample's rules take the poster back whatever the answer, and
-// the sheet gives back the 2 in 1 it showed), and with both sides printed,
-// where the box offers no poster, the order is refused without a question.
+// asked (Yes keeps the poster and its order, No takes both back), and with
+// both sides printed, where the box offers no poster, the order is refused
+// without a question.
 // An order of another N-up kind moves the kind without one.
 TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
     const core::OptionListItem* posterOrder = core::FindListItemByName("IDB_E_POS_2_P");
@@ -303,10 +391,11 @@ TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         bool bothSides;
         int answer;
         size_t questions;
+        bool kept;  // the poster and its order stay
     } const cases[] = {
-        {"one side, Yes", false, IDYES, 1},
-        {"one side, No", false, IDNO, 1},
-        {"both sides", true, IDYES, 0},
+        {"one side, Yes", false, IDYES, 1, true},
+        {"one side, No", false, IDNO, 1, false},
+        {"both sides", true, IDYES, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,8 +415,8 @@ TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         if (c.questions) {
             EXPECT_EQ(enginetest::ShownBoxes()[0].style, UINT(MB_YESNO | MB_ICONQUESTION));
         }
-        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), 1u);
-        EXPECT_EQ(SheetValue(sid::rdmNUPType), 2u);
+        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), c.kept ? 9u : 1u);
+        EXPECT_EQ(SheetValue(sid::rdmNUPType), c.kept ? uint32_t(posterOrder->stored) : 2u);
         // The order of another kind beside it: no question, the kind follows.
         Choose(kNupTypeList, kFourUpAcrossRightToLeft);
         EXPECT_EQ(enginetest::ShownBoxes().size(), c.questions);
@@ -336,6 +425,45 @@ TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         const std::vector<BYTE> sheet = CloseSheet();
         EXPECT_EQ(NupOf(sheet), (Nup{1, 1, 2}));
         EXPECT_EQ(NupOf(ThroughDocumentProperties(sheet)), (Nup{1, 1, 2}));
+    }
+    ui::SetMessageBoxProc(previous);
+}
+
+// The poster chosen in the layout box of the fuller sample: "Print a
+// poster?" answered Yes keeps the poster with a poster order, which the
+// sheet gives back and DocumentPropertiesW keeps; No puts the kind and the
+// order back. With both sides printed the box offers the poster disabled:
+// reaching it refuses it without a question, as the order list does.
+TEST_F(FullerNupRoundTrip, APosterChosenInTheLayoutBoxIsKeptOnYes) {
+    const ui::MessageBoxProc previous = ui::SetMessageBoxProc(enginetest::ScriptedMessageBox);
+    struct Case {
+        const char* what;
+        bool bothSides;
+        int answer;
+        size_t questions;
+        Nup expected;
+    } const cases[] = {
+        {"Yes", false, IDYES, 1, {1, 9, 32769}},
+        {"No", false, IDNO, 1, {1, 1, 2}},
+        {"both sides", true, IDYES, 0, {1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enginetest::ShownBoxes().clear();
+        enginetest::ScriptedAnswers() = {c.answer};
+        ASSERT_EQ(OpenSheet(), 1);
+        Choose(kNupSwitch, 1);
+        if (c.bothSides) Choose(kBothSides, 1);
+        Choose(kNupTypeList, kTwoUpRightToLeft);
+        Choose(kNupKindBox, kPoster);
+        EXPECT_EQ(enginetest::ShownBoxes().size(), c.questions);
+        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), c.expected.kind);
+        EXPECT_EQ(SheetValue(sid::rdmNUPType), c.expected.type);
+        const std::vector<BYTE> sheet = CloseSheet();
+        EXPECT_EQ(NupOf(sheet), c.expected);
+        const std::vector<BYTE> once = ThroughDocumentProperties(sheet);
+        EXPECT_EQ(NupOf(once), c.expected);
+        EXPECT_TRUE(ThroughDocumentProperties(once) == once);
     }
     ui::SetMessageBoxProc(previous);
 }

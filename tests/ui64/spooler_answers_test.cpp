@@ -335,7 +335,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_STAPLE, 1},            // five staple positions
         {DC_PRINTRATEPPM, 0},
         {DC_COLORDEVICE, 1},       // a colour model
-        {DC_NUP, 5},
+        {DC_NUP, 3},               // 1, 2 and 4: the pages per sheet the model lists orders of
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("DC_ " + std::to_string(r.dc));
@@ -377,9 +377,9 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesLists) {
     EXPECT_EQ(U32(b, 12), 1200u);
     ASSERT_EQ(Caps(DC_PERSONALITY, b.data()), 1);
     EXPECT_EQ(Name(b.data(), 32), "VDLX");
-    ASSERT_EQ(Caps(DC_NUP, b.data()), 5);
-    const uint32_t pages[] = {1, 2, 4, 9, 16};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(U32(b, i * 4), pages[i]) << i;
+    ASSERT_EQ(Caps(DC_NUP, b.data()), 3);
+    const uint32_t pages[] = {1, 2, 4};
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(U32(b, i * 4), pages[i]) << i;
 }
 
 }  // namespace

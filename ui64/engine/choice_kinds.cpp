@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
@@ -193,6 +194,11 @@ bool IsOptionShown(PrinterContext* ctx, const FeatureNode* feature, uint16_t val
     // custom-size entry only while it holds a size.
     if (feature && (feature->settingId == core::sid::dmPaperSize || feature->settingId == core::sid::rdmOutPaperSize))
         return core::IsPaperOptionOffered(ctx, feature->settingId, value);
+    // The layout box offers the N-up kinds the printer can print.
+    if (feature && feature->settingId == core::sid::rdmNUPPOSTKind) {
+        const core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::rdmNUPPOSTKind);
+        return core::IsNupKindOffered(ctx, core::OptionToStoredValue(ctx, d, value));
+    }
     return true;
 }
 

@@ -38,6 +38,7 @@
 #include "common/context/context.h"
 #include "common/context/modules.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/values.h"
 #include "platform/win32.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/page_table.h"
@@ -95,7 +96,8 @@ inline constexpr UINT kMsgPresetIndex = 0x8000 + 4;          // WM_APP+4
 inline constexpr UINT kMsgLayoutPage = 0x8000 + 6;           // WM_APP+6
 // Offered to the control-event chain (never posted) when a change is rolled
 // back or a preset registration is refused (wParam the rule message, or 0);
-// the modules answer by putting the focus back on the page's edit.
+// the modules answer by putting the focus back on the control taken back, or
+// without one on the page's edit.
 inline constexpr UINT kEventRolledBack = 0x8000 + 7;  // WM_APP+7
 // Loading a preset of the printer's list into the settings, the presets
 // module's work: offered to the message procedures (page and control null,
@@ -107,6 +109,42 @@ struct LoadPresetRequest {
     const WCHAR* key;  // a "PresetList%d" key naming the preset, or null for the slot's
     int textOnly;      // 1: only its name and comment (wdmPresetName, wdmPresetComment)
 };
+// A control's value as the user writes it (ApplyControlValue), offered to
+// the message procedures (never posted; page and control the written ones,
+// lParam the ChoiceWritten record): with wParam 0 just before the write, where
+// a module that keeps the control's setting paired with other settings notes
+// their values (Note), with wParam 1 just after it, where the module brings
+// them in line with the written value and, when the value they now hold is
+// governed by another control's rules, names that control. The row that
+// answers returns 1. A rollback of the write puts the noted settings back.
+inline constexpr UINT kMsgChoiceWritten = 0x8000 + 12;  // WM_APP+12
+struct ChoiceWritten {
+    static constexpr int kMostNoted = 4;
+    struct Noted {
+        uint16_t id;
+        core::SettingWord value;
+    };
+    Noted noted[kMostNoted]{};
+    int count = 0;
+    // The control whose rules (its items, its question) govern what the
+    // paired settings now hold; null while they are the written control's.
+    ControlDescriptor* governing = nullptr;
+
+    void Note(uint16_t id, core::SettingWord value) {
+        if (count < kMostNoted) noted[count++] = Noted{id, value};
+    }
+    // The noted value of a setting; fallback when it was not noted.
+    core::SettingWord NotedValue(uint16_t id, core::SettingWord fallback) const {
+        for (int i = 0; i < count; ++i)
+            if (noted[i].id == id) return noted[i].value;
+        return fallback;
+    }
+};
+// The rules chose preset n (wParam) of the list while a value changed on a
+// page: offered to the message procedures (never posted; the page, control
+// null) after the preset was loaded, so that the presets module shows it in
+// the page's preset list and refreshes the page. The row answers 1.
+inline constexpr UINT kMsgPresetChosenByRules = 0x8000 + 13;  // WM_APP+13
 
 // Command ids with fixed meanings.
 inline constexpr UINT kCmdRegisterPreset = 11111;

@@ -58,69 +58,42 @@ void RestoreSettings(PrinterContext* ctx, SettingsCopy* copy) {
 struct WrittenValue {
     int write = 0;
     uint32_t oldValue = 0;
-    core::SettingWord nupKind = 0, nupOrder = 0;
+    ChoiceWritten paired;
 };
 
-// The N-up kind and its page order are chosen in two controls but kept in
-// one kind: the one the control writes leads, the other follows it.
-bool NupLeadOf(const ControlDescriptor* control, core::NupLead* lead) {
-    const uint16_t id = control && control->setting ? uint16_t(control->setting->id) : 0;
-    if (id == core::sid::rdmNUPPOSTKind) *lead = core::NupLead::kKind;
-    else if (id == core::sid::rdmNUPType || id == core::sid::wdmNUPType) *lead = core::NupLead::kOrder;
-    else return false;
-    return true;
-}
-
-WrittenValue WriteControlValue(PrinterContext* ctx, ControlDescriptor* control, uint32_t value, int write) {
+// The modules that pair the control's setting with others note those before
+// the write and bring them in line after it (kMsgChoiceWritten).
+WrittenValue WriteControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value,
+                               int write) {
     WrittenValue written;
     written.write = write;
     if (write != 1) return written;
     written.oldValue = GetControlValue(ctx, control);
-    written.nupKind = core::GetSettingValue(ctx, core::sid::rdmNUPPOSTKind);
-    written.nupOrder = core::GetSettingValue(ctx, core::sid::rdmNUPType);
+    DispatchControlEvent(ctx, page, control, kMsgChoiceWritten, 0, reinterpret_cast<LPARAM>(&written.paired));
     SetControlValue(ctx, control, value);
-    core::NupLead lead;
-    if (NupLeadOf(control, &lead)) core::MatchNupKindAndOrder(ctx, lead);
+    DispatchControlEvent(ctx, page, control, kMsgChoiceWritten, 1, reinterpret_cast<LPARAM>(&written.paired));
     return written;
 }
 
 void UndoControlValue(PrinterContext* ctx, ControlDescriptor* control, const WrittenValue& written) {
     if (written.write != 1) return;
     SetControlValue(ctx, control, written.oldValue);
-    core::NupLead lead;
-    if (!NupLeadOf(control, &lead)) return;
-    if (core::GetSettingValue(ctx, core::sid::rdmNUPPOSTKind) != written.nupKind)
-        core::SetSettingValue(ctx, core::sid::rdmNUPPOSTKind, written.nupKind);
-    if (core::GetSettingValue(ctx, core::sid::rdmNUPType) != written.nupOrder)
-        core::SetSettingValue(ctx, core::sid::rdmNUPType, written.nupOrder);
-}
-
-// The N-up kind box when the order just written took the kind along to
-// another kind: the box's rules (its items, its question) govern that kind
-// whichever control chose it. Null when the kind stayed or no control of the
-// page table shows it.
-ControlDescriptor* MovedNupKindControl(PrinterContext* ctx, PageDescriptor* page, const ControlDescriptor* control,
-                                       const WrittenValue& written) {
-    core::NupLead lead;
-    if (written.write != 1 || !NupLeadOf(control, &lead) || lead != core::NupLead::kOrder) return nullptr;
-    if (core::GetSettingValue(ctx, core::sid::rdmNUPPOSTKind) == written.nupKind) return nullptr;
-    ControlDescriptor* box = core::FindControl(ctx->pageTable, page, int16_t(cid::kEditChoiceNupKind));
-    return box && box->ruleNode && box->setting && box->setting->id == core::sid::rdmNUPPOSTKind ? box : nullptr;
+    for (int i = 0; i < written.paired.count; ++i) {
+        const ChoiceWritten::Noted& noted = written.paired.noted[i];
+        if (core::GetSettingValue(ctx, noted.id) != noted.value) core::SetSettingValue(ctx, noted.id, noted.value);
+    }
 }
 
 // The rules changed the preset selection: load that preset (or clear the
-// preset name and comment for "no preset"), select it in the page's preset
-// list and refresh the page.
+// preset name and comment for "no preset"); the presets module selects it in
+// the page's preset list and refreshes the page.
 void FollowPresetChange(PrinterContext* ctx, PageDescriptor* page, uint16_t presetBefore) {
     const uint32_t preset = uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo));
     if (uint16_t(preset) == presetBefore) return;
     const uint16_t n = uint16_t(preset - core::kFirstPresetOption);
     RequestPresetLoad(ctx, n);
     core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + core::kFirstPresetOption)));
-    if (page && core::FindControl(ctx->pageTable, page, int16_t(cid::kPresetIconList))) {
-        if (page->window) SendDlgItemMessageW(page->window, cid::kPresetIconList, LB_SETCURSEL, WPARAM(n), 0);
-        RefreshPage(ctx, page, 1);
-    }
+    if (page) DispatchControlEvent(ctx, page, nullptr, kMsgPresetChosenByRules, WPARAM(n), 0);
 }
 
 // The alert's answer decides whether the change stays. 1 when it was rolled
@@ -136,7 +109,10 @@ int DecideAnswer(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* c
         ResolveAlertAnswer(node, alert, answer, ctx);
         return 0;
     }
-    if ((alert->buttons == MB_OKCANCEL && answer == IDOK) || (alert->buttons == MB_OK && alert->icon == MB_ICONINFORMATION)) {
+    // OK to an OK/Cancel box and Yes to a question accept the change.
+    const bool accepted = (alert->buttons == MB_OKCANCEL && answer == IDOK) ||
+                          ((alert->buttons == MB_YESNO || alert->buttons == MB_YESNOCANCEL) && answer == IDYES);
+    if (accepted || (alert->buttons == MB_OK && alert->icon == MB_ICONINFORMATION)) {
         ResolveAlertAnswer(node, alert, answer, ctx);
         FollowPresetChange(ctx, page, presetBefore);
         return 0;
@@ -214,22 +190,23 @@ int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     if (!ctx || !page || !control) return 0;
     // A shown hint popup goes before the value changes.
     UpdateItemHint(ctx, nullptr, page->window, 0, 0);
-    const WrittenValue written = WriteControlValue(ctx, control, value, write);
+    const WrittenValue written = WriteControlValue(ctx, page, control, value, write);
     FeatureNode* node = control->ruleNode;
     if (!node) return 0;
     const uint16_t presetBefore = uint16_t(uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo)));
-    if (ControlDescriptor* kindBox = MovedNupKindControl(ctx, page, control, written)) {
-        // A kind the box offers disabled or not at all (a poster with both
-        // sides printed) is refused; a kind the box asks about is asked
-        // about, and the answer decides as it does in the box.
-        FeatureNode* kindNode = kindBox->ruleNode;
-        const uint16_t kind = uint16_t(GetControlValue(ctx, kindBox));
-        if (core::IsOptionDisabled(kindNode, kind, ctx) || core::IsOptionHidden(kindNode, kind, ctx)) {
+    if (ControlDescriptor* governing = written.paired.governing) {
+        // The value the write moved to is governed by another control: an
+        // option that control offers disabled or not at all is refused; one
+        // it asks about is asked about, and the answer decides as it does
+        // there.
+        FeatureNode* governingNode = governing->ruleNode;
+        const uint16_t option = uint16_t(GetControlValue(ctx, governing));
+        if (core::IsOptionDisabled(governingNode, option, ctx) || core::IsOptionHidden(governingNode, option, ctx)) {
             UndoControlValue(ctx, control, written);
             return 1;
         }
-        if (TestAlerts(ctx, kindNode) != 0) {
-            if (const AlertEntry* alert = FirstActiveAlert(ctx, kindNode)) {
+        if (governing != control && TestAlerts(ctx, governingNode) != 0) {
+            if (const AlertEntry* alert = FirstActiveAlert(ctx, governingNode)) {
                 const int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
                 if (DecideAnswer(ctx, page, control, alert, answer, written, presetBefore)) return 1;
             }

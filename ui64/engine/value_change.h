@@ -16,14 +16,14 @@ namespace ui {
 
 // Writes value into the control's setting when write is 1 (with write 0 only
 // the rule is tested: the page apply and close paths pass a zeroed row that
-// carries only the page's rule node), then resolves the rule. A written N-up
-// kind takes a page order of its kind along, a written order its kind
-// (core::MatchNupKindAndOrder); a kind an order took along meets the rules of
-// the layout box (a kind it disables or hides is refused, its question is
-// asked and answered as in the box). Returns 1 when a conflict rolled the change
-// back (the caller stays where it is), else 0. A rollback restores the
-// control's value, the N-up kind and order that moved with it, and every
-// setting the alert's actions wrote. For a numeric edit (kind 63) the box is
+// carries only the page's rule node), then resolves the rule. The feature
+// modules bring settings paired with the control's in line with the write
+// (kMsgChoiceWritten: the N-up kind and its page order); a value they name
+// another control as governing meets that control's rules (an option it
+// disables or hides is refused, its question is asked and answered as
+// there). Returns 1 when a conflict rolled the change back (the caller stays
+// where it is), else 0. A rollback restores the control's value, the paired
+// settings that moved with it, and every setting the alert's actions wrote. For a numeric edit (kind 63) the box is
 // deferred: the value stays for now, kMsgDeferredRuleMessage is posted to the
 // page (wParam the control id, lParam the alert entry) and
 // ShowDeferredRuleMessage decides.

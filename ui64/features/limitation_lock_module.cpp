@@ -27,6 +27,7 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/nup_choices.h"
 #include "ui64/features/settings_summary.h"
 #include "ui64/install/scenario_export.h"
 
@@ -229,6 +230,9 @@ int LimitationModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
 int LimitationModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                             WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
+    // The N-up kind and its page order, whose kind the lock holds.
+    if (msg == kMsgChoiceWritten)
+        return NupChoiceWritten(ctx, page, control, wParam, reinterpret_cast<ChoiceWritten*>(lParam));
     if (page->pageId == pid::kDialogLimitation) return LimitationDialogMessage(ctx, page, control, msg, wParam, lParam);
     // The status dialog's list shows the settings summary, built afresh on
     // every paint; the message goes on to the other modules.

@@ -669,7 +669,22 @@ int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
         if (page->pageId != pid::kMaintenance) return 0;
         return CloseMaintenance(ctx, page, reinterpret_cast<CloseButtonRequest*>(lParam));
     }
+    if (msg == kMsgPresetChosenByRules && ctx && page) {
+        if (!core::FindControl(ctx->pageTable, page, int16_t(cid::kPresetIconList))) return 0;
+        if (page->window) SendDlgItemMessageW(page->window, cid::kPresetIconList, LB_SETCURSEL, wParam, 0);
+        RefreshPage(ctx, page, 1);
+        return 1;
+    }
     if (msg == kEventRolledBack && page) {
+        // The focus goes back to the control whose change was taken back,
+        // where the user was; without one (a refused registration), to the
+        // page's name edit.
+        if (HWND own = control && page->window ? GetDlgItem(page->window, control->controlId) : nullptr) {
+            if (IsWindowVisible(own) && IsWindowEnabled(own)) {
+                SetFocus(own);
+                return 1;
+            }
+        }
         uint16_t key = 0;
         switch (page->pageId) {
         case pid::kDialogSavePreset: key = cid::kSavePresetEditPresetName; break;

@@ -17,6 +17,7 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/nup_choices.h"
 
 namespace {
 
@@ -37,7 +38,12 @@ int RecordAction(PrinterContext*, uint16_t action, void*) {
     g_seen.actions.push_back(action);
     return 0;
 }
-int RecordMessage(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint32_t msg, WPARAM wParam, LPARAM, void*) {
+// A written value goes to the N-up pair's answer, as the sheet's modules
+// give it; every other message is recorded.
+int RecordMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg, WPARAM wParam,
+                  LPARAM lParam, void*) {
+    if (msg == ui::kMsgChoiceWritten)
+        return ui::NupChoiceWritten(ctx, page, control, wParam, reinterpret_cast<ui::ChoiceWritten*>(lParam));
     g_seen.controlEvents.push_back({msg, wParam});
     return 0;
 }
@@ -137,7 +143,7 @@ TEST_F(ValueChange, DecisionTable) {
         {"OK only, exclamation: rolled back after OK", MB_OK, MB_ICONEXCLAMATION, IDOK, false},
         {"OK/Cancel answered OK: kept", MB_OKCANCEL, MB_ICONEXCLAMATION, IDOK, true},
         {"OK/Cancel answered Cancel: rolled back", MB_OKCANCEL, MB_ICONEXCLAMATION, IDCANCEL, false},
-        {"Yes/No answered Yes: rolled back", MB_YESNO, MB_ICONQUESTION, IDYES, false},
+        {"Yes/No answered Yes: kept", MB_YESNO, MB_ICONQUESTION, IDYES, true},
         {"Yes/No answered No: rolled back", MB_YESNO, MB_ICONQUESTION, IDNO, false},
     };
     for (const Case& c : cases) {
