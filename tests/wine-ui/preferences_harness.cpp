@@ -460,7 +460,8 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
 //     the caller knows the input does (the focus, a selection);
 //   - and sends the input again soon when no evidence came (kSettleMs after
 //     the thread went idle), a few times, within kStepTimeout.
-// Every input sent again is counted and told.
+// Every input sent again is counted and told, and the counts are printed at
+// the end of the program.
 
 namespace {
 
@@ -526,6 +527,19 @@ void Tell(const std::string& line) {
     std::printf("harness: %s\n", line.c_str());
     std::fflush(stdout);
 }
+
+// Prints how many inputs were sent again when the program's tests are over.
+class InputReport : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const LONG clicks = g_resentClicks, keys = g_resentKeys, texts = g_resentTexts;
+        std::printf("harness: %ld inputs re-sent (clicks %ld, keys %ld, texts %ld); %ld clicks waited for their window\n",
+                    long(clicks + keys + texts), long(clicks), long(keys), long(texts), long(g_windowWaits));
+        std::fflush(stdout);
+    }
+};
+
+::testing::Environment* const g_inputReport = ::testing::AddGlobalTestEnvironment(new InputReport);
 
 // The X window of top-level window TOP on the display (Wine's X driver keeps
 // it as a property of the window); 0 when it has none.
