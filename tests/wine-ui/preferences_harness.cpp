@@ -476,6 +476,7 @@ constexpr LPARAM kDrainMark = 0x56444c58;
 struct Evidence {
     HWND volatile target = nullptr;  // the window the current input is for
     volatile LONG presses = 0;       // left presses taken by TARGET or a window inside it
+    volatile LONG anyPresses = 0;    // left presses taken by any window
     volatile LONG releases = 0;      // left releases taken by any window
     volatile LONG keyDowns = 0;      // keys pressed, any window
     volatile LONG chars = 0;         // characters taken by TARGET
@@ -500,6 +501,7 @@ LRESULT CALLBACK EvidenceHook(int code, WPARAM wParam, LPARAM lParam) {
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
             g_evidence.lastPress = m->hwnd;
+            InterlockedIncrement(&g_evidence.anyPresses);
             if (atTarget) InterlockedIncrement(&g_evidence.presses);
             break;
         case WM_LBUTTONUP:
@@ -959,10 +961,17 @@ AssertionResult PreferencesSession::SendUntilTaken(Input kind, const std::string
 
 AssertionResult PreferencesSession::ClickStep(POINT p, HWND target, const std::function<bool()>& took) {
     InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_evidence.target), target);
-    const LONG presses = g_evidence.presses, releases = g_evidence.releases;
-    auto taken = [&] {
-        return (g_evidence.presses != presses && g_evidence.releases != releases) || (took && took());
+    const LONG presses = g_evidence.presses, anyPresses = g_evidence.anyPresses, releases = g_evidence.releases;
+    // The press reached TARGET; without one, a window at the point (or one
+    // the press closed).
+    auto pressed = [&] {
+        if (target) return g_evidence.presses != presses;
+        if (g_evidence.anyPresses == anyPresses) return false;
+        RECT r{};
+        const HWND last = g_evidence.lastPress;
+        return !IsWindow(last) || (GetWindowRect(last, &r) && PtInRect(&r, p));
     };
+    auto taken = [&] { return (pressed() && g_evidence.releases != releases) || (took && took()); };
     auto send = [&](std::string* error, bool* notThere) {
         // The display must have the window that Wine shows at the point.
         const unsigned long long window = XWindowOf(GetAncestor(WindowFromPoint(p), GA_ROOT));
@@ -972,8 +981,10 @@ AssertionResult PreferencesSession::ClickStep(POINT p, HWND target, const std::f
         if (*notThere) *error = output.substr(0, output.find('\n'));
         return false;
     };
-    const std::string what = "the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") on window " +
-                             Hex(target) + " (control " + std::to_string(GetDlgCtrlID(target)) + ")";
+    const std::string what = "the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")" +
+                             (target ? " on window " + Hex(target) + " (control " +
+                                           std::to_string(GetDlgCtrlID(target)) + ")"
+                                     : std::string());
     return SendUntilTaken(Input::Click, what, send, taken, nullptr);
 }
 
@@ -1006,8 +1017,9 @@ AssertionResult PreferencesSession::TypeStep(HWND edit, const std::string& text)
 }
 
 AssertionResult PreferencesSession::RealClickAt(POINT p) {
-    // Whatever window is at the point takes the press.
-    return ClickStep(p, WindowFromPoint(p), nullptr);
+    // Whatever window is at the point takes the press (the window found
+    // there from this thread may be a group box or label that passes it on).
+    return ClickStep(p, nullptr, nullptr);
 }
 
 AssertionResult PreferencesSession::RealClick(HWND control) { return ClickControl(control, nullptr); }

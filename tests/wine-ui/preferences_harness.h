@@ -240,7 +240,7 @@ private:
     // for, which is evidence enough that it came.
     // A click on the control (its box for a check box or radio button).
     ::testing::AssertionResult ClickControl(HWND control, const std::function<bool()>& took);
-    // A click at point P meant for window TARGET.
+    // A click at point P meant for window TARGET (null: whatever window is there).
     ::testing::AssertionResult ClickStep(POINT p, HWND target, const std::function<bool()>& took);
     // KEYS (xdotool key names) to the window with the keyboard focus.
     ::testing::AssertionResult KeyStep(const std::string& keys, const std::function<bool()>& took);
