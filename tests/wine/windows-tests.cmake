@@ -87,14 +87,21 @@ set(vdlx_wine_shares_wine_ui_quality_size_ui_test
   colour=*.TheColour*:*.AUserSet*:*.ADeliveredSets*
   rest=)
 set(vdlx_wine_shares_wine_ui_feature_dialogs_ui_test
-  buttons=Pages/FeatureDialogs.*
+  size_buttons=Pages/FeatureDialogs.*/customsize*:Pages/FeatureDialogs.*/margins:Pages/FeatureDialogs.*/unitof*
+  more_buttons=Pages/FeatureDialogs.*/perfectbinding:Pages/FeatureDialogs.*/colourmatching:Pages/FeatureDialogs.*/addcolourprofile:Pages/FeatureDialogs.*/authentication:Pages/FeatureDialogs.*/usercode
+  confirmations=*.TheUserCode*:*.TheAuthentication*:*.TheNetworkKey*
   rest=)
 set(vdlx_wine_shares_wine_ui_screenshots
   sheets=*.EveryPage:*.ConflictMessage:*.SubDialog:*.PresetMaintenanceSummary:*.OptionsDialog:*.PrinterPropertiesPages:*.NumericEdits
-  dialogs=*.HintPopup:*.StampDialog:*.PagePreview:*.ChapterDialog:*.CoverDialog:*.QualitySetAndColourBalance:*.ImageStampDialog
+  dialogs=*.HintPopup:*.StampDialog:*.PagePreview
+  pictures=*.ChapterDialog:*.CoverDialog:*.QualitySetAndColourBalance:*.ImageStampDialog
+  feature_dialogs=*.FeatureDialogs
   rest=)
 set(vdlx_wine_shares_wine_ui_printer_settings_ui_test
   roads=Roads/PrinterConfiguration.*
+  rest=)
+set(vdlx_wine_shares_wine_ui_preferences_test
+  sheet=*.OpensAndCancel*:*.TheDriverAnswers*:*.CancelAfterApply*:*.CancelWrites*:*.OkReturns*:*.EveryPageOpens:*.ThePictureLists*:*.EveryControlShows*
   rest=)
 
 # Adds program NAME (a target) as one CTest entry, or as its shares, each
@@ -435,23 +442,27 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # own spooler, so the lane's lock stands for the spooler lock too. Each entry
 # goes to the lane with the least work so far, the longest first; the costs are wall seconds of each entry in a run of
 # make test-windows (ctest -j 4, four lanes) on an 8-core machine that other
-# builds kept busy, 5 for an entry not listed. An entry's timeout is four
+# builds kept busy (load 35 to 45), 5 for an entry not listed. An entry's timeout is four
 # times its cost, at least 300 seconds.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test.fuller=200 wine_ui_reopen_ui_test.office=100 wine_ui_screenshots.sheets=70
-  wine_ui_screenshots.dialogs=70 wine_ui_screenshots.rest=70 wine_ui_quality_size_ui_test.custom_size=90
-  wine_ui_quality_size_ui_test.colour=80 wine_ui_quality_size_ui_test.rest=80
-  wine_ui_feature_dialogs_ui_test.buttons=70 wine_ui_feature_dialogs_ui_test.rest=60
-  wine_ui_reopen_ui_test.typed_mm=60 wine_ui_reopen_ui_test.typed_in=60 wine_ui_reopen_ui_test.rest=40
-  wine_ui_printer_settings_ui_test.roads=50 wine_ui_printer_settings_ui_test.rest=50
-  wine_ui_preferences_test=71 wine_ui_control_window_test=69
-  wine_ui_number_ranges_ui_test.copies=40 wine_ui_number_ranges_ui_test.office_copies=40
-  wine_ui_number_ranges_ui_test.stamp=40 wine_ui_number_ranges_ui_test.rest=30
-  wine_ui_control_hints_ui_test=38 wine_ui_preset_list_test=30 wine_ui_conflict_sheet_test=29
-  wine_ui_keyboard_values_ui_test=28 wine_ui_page_refresh_test=28 wine_ui_preview_ui_test=27
-  wine_ui_device_sheet_test=26 wine_ui_harness_test=23 wine_ui_rule_acceptance_test=22 wine_ui_choice_sheet_test=18
-  wine_ui_chapter_entry_ui_test=15 wine_ui_dependent_controls_ui_test=15 wine_ui_dialog_proc_test=14
-  wine_ui_display_test=13 wine_ui_file_dialog_test=9)
+  wine_ui_reopen_ui_test.fuller=558 wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
+  wine_ui_screenshots.sheets=120 wine_ui_screenshots.dialogs=110 wine_ui_screenshots.feature_dialogs=109
+  wine_ui_printer_settings_ui_test.rest=106 wine_ui_preview_ui_test=104 wine_ui_control_window_test=103
+  wine_ui_reopen_ui_test.typed_in=98 wine_ui_keyboard_values_ui_test=97 wine_ui_quality_size_ui_test.rest=93
+  wine_ui_feature_dialogs_ui_test.rest=90 wine_ui_number_ranges_ui_test.stamp=88
+  wine_ui_printer_settings_ui_test.roads=84 wine_ui_preferences_test.rest=79 wine_ui_reopen_ui_test.office=67
+  wine_ui_feature_dialogs_ui_test.size_buttons=65 wine_ui_feature_dialogs_ui_test.confirmations=61
+  wine_ui_number_ranges_ui_test.copies=60 wine_ui_quality_size_ui_test.colour=59
+  wine_ui_screenshots.pictures=56 wine_ui_preferences_test.sheet=56
+  wine_ui_number_ranges_ui_test.office_copies=55 wine_ui_control_hints_ui_test=55
+  wine_ui_conflict_sheet_test=55 wine_ui_number_ranges_ui_test.rest=53 wine_ui_preset_list_test=51
+  wine_ui_feature_dialogs_ui_test.more_buttons=48 wine_ui_dependent_controls_ui_test=47
+  wine_ui_reopen_ui_test.rest=46 wine_ui_device_sheet_test=39 wine_ui_harness_test=36
+  wine_ui_rule_acceptance_test=36 wine_ui_chapter_entry_ui_test=35 wine_ui_page_refresh_test=34
+  wine_ui_reopen_ui_test.typed_mm=28 wine_ui_choice_sheet_test=25 wine_ui_file_dialog_test=19
+  wine_ui_dialog_proc_test=19 wine_ui_summary_labels_ui_test=12 wine_ui_display_test=10
+  wine_ui_choice_kinds_ui_test=10 wine_ui_picture_drawing_test=5 wine_ui_choice_kinds_test=3
+  wine_ui_settings_summary_ui_test=3)
 get_property(vdlx_wine_all_tests DIRECTORY PROPERTY TESTS)
 set(vdlx_windowed "")
 foreach(entry ${vdlx_wine_lane_costs})
