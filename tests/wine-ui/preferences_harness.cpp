@@ -359,7 +359,12 @@ bool WaitFor(const std::function<bool()>& predicate, DWORD timeout) {
     }
 }
 
-bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* error) {
+namespace {
+
+// Runs COMMAND as RunUnixCommand does; *STATUS is its exit status ("" when it
+// did not finish) and *OUTPUT what it printed.
+bool RunUnixCommandStatus(const std::string& command, DWORD timeout, std::string* status, std::string* output,
+                          std::string* error) {
     static LONG counter = 0;
     WCHAR temp[MAX_PATH];
     const DWORD n = GetTempPathW(MAX_PATH, temp);
@@ -406,14 +411,15 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
     if (pi.hThread && pi.dwThreadId && GetThreadId(pi.hThread) == pi.dwThreadId) CloseHandle(pi.hThread);
     if (pi.hProcess && pi.dwProcessId && GetProcessId(pi.hProcess) == pi.dwProcessId) CloseHandle(pi.hProcess);
     const bool finished = WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
-    std::string status, output;
+    status->clear();
+    output->clear();
     if (finished) {
         std::ifstream d(done.c_str());
-        std::getline(d, status);
+        std::getline(d, *status);
     }
     {
         std::ifstream l(log.c_str());
-        output.assign(std::istreambuf_iterator<char>(l), std::istreambuf_iterator<char>());
+        output->assign(std::istreambuf_iterator<char>(l), std::istreambuf_iterator<char>());
     }
     DeleteFileW(script.c_str());
     DeleteFileW(done.c_str());
@@ -422,12 +428,173 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
         if (error) *error = "\"" + command + "\" did not finish within " + std::to_string(timeout) + " ms";
         return false;
     }
-    if (status != "0") {
-        if (error) *error = "\"" + command + "\" failed with status " + status + ": " + output;
+    if (*status != "0") {
+        if (error) *error = "\"" + command + "\" failed with status " + *status + ": " + *output;
         return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* error) {
+    std::string status, output;
+    return RunUnixCommandStatus(command, timeout, &status, &output, error);
+}
+
+// ---------------------------------------------------------------------------
+// Real input and its evidence
+//
+// Real input goes through the X display, and Wine's X driver reads it on the
+// thread that owns the window under the pointer, when that thread next waits
+// for messages. Input can be lost on the way: a window shown a moment ago is
+// not yet mapped on the display (the press lands on the window below it, or
+// on the root), or the thread was busy and the test went on before it read
+// the input. So every input step
+//   - waits until the sheet's thread has handled everything before it
+//     (Drain), so a busy thread is never taken for lost input;
+//   - clicks only once the display has the window that Wine shows at the
+//     point under the pointer;
+//   - waits for its own evidence: the press or keys taken by the thread from
+//     its queue (a message hook on the sheet's thread counts them), or what
+//     the caller knows the input does (the focus, a selection);
+//   - and sends the input again soon when no evidence came (kSettleMs after
+//     the thread went idle), a few times, within kStepTimeout.
+// Every input sent again is counted and told, and the counts are printed at
+// the end of the program.
+
+namespace {
+
+// How long a thread that has gone idle may take to show input as taken
+// before it is sent again, and how many times it is sent again.
+constexpr DWORD kSettleMs = 1500;
+constexpr int kMaxResends = 4;
+// A posted WM_NULL with this lParam is a drain mark (its wParam the mark's number).
+constexpr LPARAM kDrainMark = 0x56444c58;
+
+// What the message hook on the sheet's thread saw, read by the test's thread.
+struct Evidence {
+    HWND volatile target = nullptr;  // the window the current input is for
+    volatile LONG presses = 0;       // left presses taken by TARGET or a window inside it
+    volatile LONG anyPresses = 0;    // left presses taken by any window
+    volatile LONG releases = 0;      // left releases taken by any window
+    volatile LONG keyDowns = 0;      // keys pressed, any window
+    volatile LONG chars = 0;         // characters taken by TARGET
+    volatile LONG drained = 0;       // the last drain mark taken
+    HWND volatile lastPress = nullptr;
+};
+Evidence g_evidence;
+volatile LONG g_drainMarks = 0;
+
+// Inputs sent again, by kind, and clicks held back while the display had
+// another window under the pointer.
+volatile LONG g_resentClicks = 0, g_resentKeys = 0, g_resentTexts = 0, g_windowWaits = 0;
+
+LRESULT CALLBACK EvidenceHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* m = reinterpret_cast<const MSG*>(lParam);
+        const HWND target = g_evidence.target;
+        const bool atTarget = target && m->hwnd && (m->hwnd == target || IsChild(target, m->hwnd));
+        switch (m->message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            g_evidence.lastPress = m->hwnd;
+            InterlockedIncrement(&g_evidence.anyPresses);
+            if (atTarget) InterlockedIncrement(&g_evidence.presses);
+            break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+            InterlockedIncrement(&g_evidence.releases);
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            InterlockedIncrement(&g_evidence.keyDowns);
+            break;
+        case WM_CHAR:
+            if (atTarget) InterlockedIncrement(&g_evidence.chars);
+            break;
+        case WM_NULL:
+            if (m->lParam == kDrainMark) InterlockedExchange(&g_evidence.drained, LONG(m->wParam));
+            break;
+        default:
+            break;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void Tell(const std::string& line) {
+    std::printf("harness: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Prints how many inputs were sent again when the program's tests are over.
+class InputReport : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const LONG clicks = g_resentClicks, keys = g_resentKeys, texts = g_resentTexts;
+        std::printf("harness: %ld inputs re-sent (clicks %ld, keys %ld, texts %ld); %ld clicks waited for their window\n",
+                    long(clicks + keys + texts), long(clicks), long(keys), long(texts), long(g_windowWaits));
+        std::fflush(stdout);
+    }
+};
+
+::testing::Environment* const g_inputReport = ::testing::AddGlobalTestEnvironment(new InputReport);
+
+// The X window of top-level window TOP on the display (Wine's X driver keeps
+// it as a property of the window); 0 when it has none.
+unsigned long long XWindowOf(HWND top) {
+    return top ? static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(GetPropW(top, L"__wine_x11_whole_window")))
+               : 0;
+}
+
+// A shell command that moves the pointer to P, waits there (at most about a
+// second) until the display has X window WINDOW under it and presses the left
+// button; status 3, naming the window under the pointer, when the display
+// did not show that window there.
+std::string ClickCommand(POINT p, unsigned long long window) {
+    std::string command = PointerMoveCommand(p.x, p.y);
+    if (window) {
+        const std::string w = std::to_string(window);
+        command += " && { n=0; while eval \"$(xdotool getmouselocation --shell)\"; [ \"$WINDOW\" != " + w +
+                   " ]; do n=$((n + 1)); if [ $n -ge 25 ]; then echo \"the display has X window $WINDOW under the "
+                   "pointer, not " + w + "\"; exit 3; fi; sleep 0.04; done; }";
+    }
+    return command + " && xdotool click 1";
+}
+
+// The number of keys that xdotool presses for KEYS ("Up Up", "End ctrl+v").
+LONG KeyCount(const std::string& keys) {
+    LONG n = 0;
+    bool inName = false;
+    for (char c : keys) {
+        if (c == ' ' || c == '+') {
+            inName = false;
+        } else if (!inName) {
+            inName = true;
+            ++n;
+        }
+    }
+    return n;
+}
+
+// The number of characters of UTF-8 TEXT.
+LONG CharCount(const std::string& text) {
+    LONG n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
 
 std::string PointerMoveCommand(int x, int y) {
     const std::string xs = std::to_string(x), ys = std::to_string(y);
@@ -436,7 +603,18 @@ std::string PointerMoveCommand(int x, int y) {
 }
 
 bool ClickAt(POINT p, std::string* error) {
-    return RunUnixCommand(PointerMoveCommand(p.x, p.y) + " && xdotool click 1", kStepTimeout, error);
+    // Pressed once the display has the window that Wine shows at the point
+    // under the pointer: a window shown a moment ago may not be there yet.
+    const ULONGLONG end = GetTickCount64() + kStepTimeout;
+    for (;;) {
+        std::string status, output;
+        const unsigned long long window = XWindowOf(GetAncestor(WindowFromPoint(p), GA_ROOT));
+        if (RunUnixCommandStatus(ClickCommand(p, window), kStepTimeout, &status, &output, error)) return true;
+        if (status != "3" || GetTickCount64() >= end) return false;
+        InterlockedIncrement(&g_windowWaits);
+        Tell("the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+             ") waits: " + output.substr(0, output.find('\n')));
+    }
 }
 
 bool HasDisplay(std::string* why) {
@@ -469,6 +647,7 @@ bool PreferencesSession::Send(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 PreferencesSession::~PreferencesSession() {
+    if (hook_) UnhookWindowsHookEx(hook_);
     if (!thread_) return;
     if (!Closed()) {
         const bool closed = Abandon();
@@ -532,6 +711,10 @@ AssertionResult PreferencesSession::OpenWith(std::function<LONG()> run, const WS
     if (!thread_) return AssertionFailure() << "CreateThread failed, error " << GetLastError();
     WaitFor([&] { return Closed() || (sheet_ = FindSheet()) != nullptr; }, kOpenTimeout);
     if (sheet_) {
+        // The input the thread takes is counted for the real input steps.
+        hook_ = SetWindowsHookExW(WH_GETMESSAGE, EvidenceHook, nullptr, threadId_);
+        if (!hook_) Tell("no message hook on the sheet's thread (error " + std::to_string(GetLastError()) +
+                         "): real input is not sent again when lost");
         // The sheet is shown; its first page is read once it is laid out.
         if (!WaitLaidOut(CurrentPage()))
             return AssertionFailure() << "the sheet's first page was not laid out within " << kStepTimeout << " ms";
@@ -721,26 +904,137 @@ AssertionResult PreferencesSession::SetEditText(HWND edit, const WString& text) 
     return AssertionSuccess();
 }
 
-AssertionResult PreferencesSession::RealClickAt(POINT p) {
-    std::string error;
-    if (!ClickAt(p, &error)) return AssertionFailure() << error;
-    // Let the sheet's thread read the X events: its idle answer comes after them.
-    Sleep(100);
-    Send(sheet_, WM_NULL, 0, 0);
+HWND PreferencesSession::KeyboardFocus() {
+    // The keyboard's input goes to the focus of the foreground window's thread.
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    return GetGUIThreadInfo(0, &gui) ? gui.hwndFocus : nullptr;
+}
+
+bool PreferencesSession::Drain() const {
+    if (!sheet_ || Closed() || !IsWindow(sheet_)) return false;
+    // A sent message is answered once the thread is back in its message loop;
+    // a posted mark is taken once everything posted before it was handled.
+    if (!Send(sheet_, WM_NULL, 0, 0)) return false;
+    if (!hook_) return true;
+    const LONG mark = InterlockedIncrement(&g_drainMarks);
+    if (!PostMessageW(sheet_, WM_NULL, WPARAM(mark), kDrainMark)) return false;
+    return WaitFor([&] { return LONG(g_evidence.drained - mark) >= 0 || Closed(); }, kStepTimeout);
+}
+
+AssertionResult PreferencesSession::SendUntilTaken(Input kind, const std::string& what,
+                                                   const std::function<bool(std::string*, bool*)>& send,
+                                                   const std::function<bool()>& taken,
+                                                   const std::function<bool()>& mayResend) {
+    const ULONGLONG end = GetTickCount64() + kStepTimeout;
+    for (int resends = 0;;) {
+        Drain();
+        std::string error;
+        bool notThere = false;
+        if (!send(&error, &notThere)) {
+            if (!notThere) return AssertionFailure() << what << ": " << error;
+            // Nothing was sent: the window is not on the display yet.
+            InterlockedIncrement(&g_windowWaits);
+            if (GetTickCount64() >= end) return AssertionFailure() << what << ": " << error;
+            Tell(what + " waits: " + error);
+            continue;
+        }
+        Drain();
+        if (WaitFor(taken, kSettleMs)) break;
+        Drain();
+        if (taken()) break;
+        if (!hook_ || (mayResend && !mayResend())) break;  // the caller waits for what the input does
+        if (resends >= kMaxResends || GetTickCount64() + kSettleMs >= end)
+            return AssertionFailure() << what << " was not taken by the sheet's thread after " << resends + 1
+                                      << " sends; the keyboard focus is on " << Hex(KeyboardFocus())
+                                      << ", the last press went to " << Hex(g_evidence.lastPress);
+        ++resends;
+        InterlockedIncrement(kind == Input::Click ? &g_resentClicks : kind == Input::Keys ? &g_resentKeys
+                                                                                          : &g_resentTexts);
+        Tell(what + " sent again: not taken within " + std::to_string(kSettleMs) +
+             " ms of the thread going idle (keyboard focus " + Hex(KeyboardFocus()) + ", last press to " +
+             Hex(g_evidence.lastPress) + ")");
+    }
+    Drain();
     return AssertionSuccess();
 }
 
-AssertionResult PreferencesSession::RealClick(HWND control) {
+AssertionResult PreferencesSession::ClickStep(POINT p, HWND target, const std::function<bool()>& took) {
+    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_evidence.target), target);
+    const LONG presses = g_evidence.presses, anyPresses = g_evidence.anyPresses, releases = g_evidence.releases;
+    // The press reached TARGET; without one, a window at the point (or one
+    // the press closed).
+    auto pressed = [&] {
+        if (target) return g_evidence.presses != presses;
+        if (g_evidence.anyPresses == anyPresses) return false;
+        RECT r{};
+        const HWND last = g_evidence.lastPress;
+        return !IsWindow(last) || (GetWindowRect(last, &r) && PtInRect(&r, p));
+    };
+    auto taken = [&] { return (pressed() && g_evidence.releases != releases) || (took && took()); };
+    auto send = [&](std::string* error, bool* notThere) {
+        // The display must have the window that Wine shows at the point.
+        const unsigned long long window = XWindowOf(GetAncestor(WindowFromPoint(p), GA_ROOT));
+        std::string status, output;
+        if (RunUnixCommandStatus(ClickCommand(p, window), kStepTimeout, &status, &output, error)) return true;
+        *notThere = status == "3";
+        if (*notThere) *error = output.substr(0, output.find('\n'));
+        return false;
+    };
+    const std::string what = "the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")" +
+                             (target ? " on window " + Hex(target) + " (control " +
+                                           std::to_string(GetDlgCtrlID(target)) + ")"
+                                     : std::string());
+    return SendUntilTaken(Input::Click, what, send, taken, nullptr);
+}
+
+AssertionResult PreferencesSession::KeyStep(const std::string& keys, const std::function<bool()>& took) {
+    const LONG downs = g_evidence.keyDowns, count = KeyCount(keys);
+    auto taken = [&] { return LONG(g_evidence.keyDowns - downs) >= count || (took && took()); };
+    // Keys are sent again only when none of them came: a part that came
+    // cannot be taken back.
+    auto noneCame = [&] { return g_evidence.keyDowns == downs; };
+    auto send = [&](std::string* error, bool*) {
+        return RunUnixCommand("xdotool key --delay 30 " + keys, kStepTimeout, error);
+    };
+    return SendUntilTaken(Input::Keys, "the keys \"" + keys + "\"", send, taken, noneCame);
+}
+
+AssertionResult PreferencesSession::TypeStep(HWND edit, const std::string& text) {
+    const LONG count = CharCount(text);
+    if (count == 0) return AssertionSuccess();
+    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_evidence.target), edit);
+    LONG chars = g_evidence.chars;
+    auto taken = [&] { return LONG(g_evidence.chars - chars) >= count; };
+    auto send = [&](std::string* error, bool*) {
+        // The whole text selected, so what is typed replaces it.
+        chars = g_evidence.chars;
+        Send(edit, EM_SETSEL, 0, -1);
+        return RunUnixCommand("xdotool type --delay 30 " + ShellQuoted(text), kStepTimeout, error);
+    };
+    return SendUntilTaken(Input::Text, "the text \"" + text + "\" typed into edit " + std::to_string(GetDlgCtrlID(edit)),
+                          send, taken, nullptr);
+}
+
+AssertionResult PreferencesSession::RealClickAt(POINT p) {
+    // Whatever window is at the point takes the press (the window found
+    // there from this thread may be a group box or label that passes it on).
+    return ClickStep(p, nullptr, nullptr);
+}
+
+AssertionResult PreferencesSession::RealClick(HWND control) { return ClickControl(control, nullptr); }
+
+AssertionResult PreferencesSession::ClickControl(HWND control, const std::function<bool()>& took) {
     const ControlView v = View(control);
     if (!v.visible) return AssertionFailure() << "cannot click the hidden " << v.Describe();
     RECT r = v.screen;
     // A check box or radio button is clicked on its box, left in the control.
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     if (v.IsCheckBox() || v.IsRadio()) p.x = std::min<LONG>(r.left + 7, r.right - 1);
-    return RealClickAt(p);
+    return ClickStep(p, control, took);
 }
 
-AssertionResult PreferencesSession::ClickListItem(HWND list, int index) {
+AssertionResult PreferencesSession::ClickListItem(HWND list, int index, const std::function<bool()>& took) {
     // An item out of view is first scrolled into it, as a user scrolls.
     Send(list, LB_SETTOPINDEX, WPARAM(index), 0);
     RECT item{};
@@ -753,14 +1047,15 @@ AssertionResult PreferencesSession::ClickListItem(HWND list, int index) {
     IntersectRect(&item, &item, &client);
     POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     MapWindowPoints(list, nullptr, &p, 1);
-    return RealClickAt(p);
+    return ClickStep(p, list, took);
 }
 
 AssertionResult PreferencesSession::RealSelectListItem(HWND list, int index) {
-    AssertionResult clicked = ClickListItem(list, index);
-    if (!clicked) return AssertionFailure() << "list box " << GetDlgCtrlID(list) << ": " << clicked.message();
     LRESULT selection = -1;
-    if (!WaitFor([&] { return Send(list, LB_GETCURSEL, 0, 0, &selection) && selection == index; }, kStepTimeout))
+    auto selected = [&] { return Send(list, LB_GETCURSEL, 0, 0, &selection) && selection == index; };
+    AssertionResult clicked = ClickListItem(list, index, selected);
+    if (!clicked) return AssertionFailure() << "list box " << GetDlgCtrlID(list) << ": " << clicked.message();
+    if (!WaitFor(selected, kStepTimeout))
         return AssertionFailure() << "list box " << GetDlgCtrlID(list) << " shows item " << selection << ", not "
                                   << index << ", after the click";
     return AssertionSuccess();
@@ -768,17 +1063,19 @@ AssertionResult PreferencesSession::RealSelectListItem(HWND list, int index) {
 
 AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
     LRESULT dropped = 0;
-    AssertionResult clicked = RealClick(combo);
+    auto isDropped = [&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && dropped; };
+    AssertionResult clicked = ClickControl(combo, isDropped);
     if (!clicked) return clicked;
-    if (!WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && dropped; }, kStepTimeout))
+    if (!WaitFor(isDropped, kStepTimeout))
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " did not drop down on a click";
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     if (!GetComboBoxInfo(combo, &info) || !info.hwndList)
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " shows no list";
-    clicked = ClickListItem(info.hwndList, index);
+    auto closedUp = [&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && !dropped; };
+    clicked = ClickListItem(info.hwndList, index, closedUp);
     if (!clicked) return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << ": " << clicked.message();
-    if (!WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && !dropped; }, kStepTimeout))
+    if (!WaitFor(closedUp, kStepTimeout))
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " stayed dropped down";
     LRESULT selection = -1;
     Send(combo, CB_GETCURSEL, 0, 0, &selection);
@@ -789,58 +1086,47 @@ AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
 }
 
 AssertionResult PreferencesSession::ClickToFocus(HWND control) {
-    AssertionResult clicked = RealClick(control);
+    auto focused = [&] { return KeyboardFocus() == control; };
+    AssertionResult clicked = ClickControl(control, focused);
     if (!clicked) return clicked;
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    auto focused = [&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus == control; };
-    // A click can be lost while the display is busy: the control gets one more.
-    if (!WaitFor(focused, kStepTimeout)) {
-        clicked = RealClick(control);
-        if (!clicked) return clicked;
-        if (!WaitFor(focused, kStepTimeout))
-            return AssertionFailure() << "control " << GetDlgCtrlID(control) << " did not take the focus on a click";
-    }
+    if (!WaitFor(focused, kStepTimeout))
+        return AssertionFailure() << "control " << GetDlgCtrlID(control)
+                                  << " did not take the keyboard focus on a click; it is on " << Hex(KeyboardFocus());
     return AssertionSuccess();
 }
 
 AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text) {
-    AssertionResult focused = ClickToFocus(edit);
-    if (!focused) return focused;
-    Send(edit, EM_SETSEL, 0, -1);
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
-    std::string error;
-    if (!RunUnixCommand("xdotool type --delay 30 " + quoted + " && xdotool key Tab", kStepTimeout, &error))
-        return AssertionFailure() << error;
+    AssertionResult done = ClickToFocus(edit);
+    if (!done) return done;
+    // Typed over the whole text, so text typed once more replaces what
+    // came of a first typing rather than adding to it.
+    if (!(done = TypeStep(edit, text))) return done;
+    // Tab takes the focus to the next control; the page reads the edit then.
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
-    if (!WaitFor([&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus != edit; }, kStepTimeout))
+    auto left = [&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus != edit; };
+    if (!(done = KeyStep("Tab", left))) return done;
+    if (!WaitFor(left, kStepTimeout))
         return AssertionFailure() << "the focus stayed in edit " << GetDlgCtrlID(edit) << " after Tab";
-    Send(sheet_, WM_NULL, 0, 0);
+    Drain();
     return AssertionSuccess();
 }
 
 AssertionResult PreferencesSession::RealKeys(HWND control, const std::string& keys) {
     AssertionResult focused = ClickToFocus(control);
     if (!focused) return focused;
-    std::string error;
-    if (!RunUnixCommand("xdotool key --delay 30 " + keys, kStepTimeout, &error)) return AssertionFailure() << error;
-    // The sheet's thread answers once it has read the keys' X events.
-    Sleep(100);
-    Send(sheet_, WM_NULL, 0, 0);
-    return AssertionSuccess();
+    return KeyStep(keys, nullptr);
 }
 
 AssertionResult PreferencesSession::RealCheck(HWND box) {
     if (!box) return AssertionFailure() << "no check box to tick";
     if (!WaitFor([&] { return IsWindowEnabled(box) != FALSE; }, kStepTimeout))
         return AssertionFailure() << "check box " << GetDlgCtrlID(box) << " stays greyed";
+    LRESULT state = BST_UNCHECKED;
+    auto checked = [&] { return Send(box, BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED; };
     AssertionResult clicked = RealClick(box);
     if (!clicked) return clicked;
-    LRESULT state = BST_UNCHECKED;
-    if (!WaitFor([&] { return Send(box, BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED; }, kStepTimeout))
+    if (!WaitFor(checked, kStepTimeout))
         return AssertionFailure() << "check box " << GetDlgCtrlID(box) << " is not checked after the click";
     return AssertionSuccess();
 }
@@ -883,7 +1169,7 @@ AssertionResult PreferencesSession::RealClickCurrentTab() {
         return AssertionFailure() << "the current page's tab has no place";
     POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     MapWindowPoints(tabs, nullptr, &p, 1);
-    AssertionResult clicked = RealClickAt(p);
+    AssertionResult clicked = ClickStep(p, tabs, [&] { return Focus() == tabs; });
     if (!clicked) return clicked;
     if (!WaitFor([&] { return Focus() == tabs; }, kStepTimeout))
         return AssertionFailure() << "the tabs did not take the focus on a click";

@@ -12,7 +12,9 @@
 // WM_CLOSE to every window of the sheet's thread) before the test goes on.
 // Real input (a click at a control's screen position, typed keys) is sent to
 // the X display with xdotool, which the program starts as a Unix process
-// through Wine.
+// through Wine. Each input step waits for evidence that the sheet's thread
+// took the input and sends it again soon when none came; the program prints
+// how many inputs it sent again when its tests are over.
 #pragma once
 
 #include <windows.h>
@@ -228,10 +230,32 @@ public:
     static bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer = nullptr);
 
 private:
-    // A real click on the control, once more when the focus did not come.
+    enum class Input { Click, Keys, Text };
+    // A real click on the control until it has the keyboard focus.
     ::testing::AssertionResult ClickToFocus(HWND control);
     // Scrolls item INDEX of LIST into view and clicks the middle of its shown part.
-    ::testing::AssertionResult ClickListItem(HWND list, int index);
+    ::testing::AssertionResult ClickListItem(HWND list, int index, const std::function<bool()>& took);
+    // The steps of real input (the .cpp tells how they wait and when they
+    // send again). TOOK, when given, tells that the input did what it is
+    // for, which is evidence enough that it came.
+    // A click on the control (its box for a check box or radio button).
+    ::testing::AssertionResult ClickControl(HWND control, const std::function<bool()>& took);
+    // A click at point P meant for window TARGET (null: whatever window is there).
+    ::testing::AssertionResult ClickStep(POINT p, HWND target, const std::function<bool()>& took);
+    // KEYS (xdotool key names) to the window with the keyboard focus.
+    ::testing::AssertionResult KeyStep(const std::string& keys, const std::function<bool()>& took);
+    // TEXT typed over the whole text of EDIT, which has the keyboard focus.
+    ::testing::AssertionResult TypeStep(HWND edit, const std::string& text);
+    ::testing::AssertionResult SendUntilTaken(Input kind, const std::string& what,
+                                              const std::function<bool(std::string*, bool*)>& send,
+                                              const std::function<bool()>& taken,
+                                              const std::function<bool()>& mayResend);
+    // Waits until the sheet's thread has handled every message sent or posted
+    // to it before; false when the sheet is gone or did not answer.
+    bool Drain() const;
+    // The window that keyboard input goes to: the focus of the foreground
+    // window's thread.
+    static HWND KeyboardFocus();
     static DWORD WINAPI ThreadMain(void* self);
     HWND FindSheet() const;
 
@@ -245,6 +269,8 @@ private:
     HANDLE thread_ = nullptr;
     DWORD threadId_ = 0;
     HWND sheet_ = nullptr;
+    // Counts the input the sheet's thread takes from its queue.
+    HHOOK hook_ = nullptr;
 };
 
 // The sample printer's printing-preferences tests: the fuller sample

@@ -22,8 +22,23 @@ find_program(VDLX_WINESERVER NAMES wineserver REQUIRED)
 set(VDLX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the tests")
 set(VDLX_WINE_DISPLAY_FILE ${CMAKE_BINARY_DIR}/wine-display)
 # The windowed tests run in this many lanes side by side, each lane with a
-# prefix and a display of its own (see the end of this file).
-set(VDLX_WINE_LANES 3 CACHE STRING "Lanes of the windowed Wine tests")
+# prefix and a display of its own (see the end of this file). A lane's
+# program mostly waits on Wine and the display and takes about half a
+# processor; by default a lane for every two processors this machine gives
+# the build (nproc, so a CPU-limited run counts what it has), at least two,
+# at most four.
+execute_process(COMMAND nproc OUTPUT_VARIABLE vdlx_processors OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE vdlx_nproc_status)
+if(NOT vdlx_nproc_status EQUAL 0 OR NOT vdlx_processors MATCHES "^[0-9]+$")
+  set(vdlx_processors 4)
+endif()
+math(EXPR vdlx_default_lanes "${vdlx_processors} / 2")
+if(vdlx_default_lanes LESS 2)
+  set(vdlx_default_lanes 2)
+elseif(vdlx_default_lanes GREATER 4)
+  set(vdlx_default_lanes 4)
+endif()
+set(VDLX_WINE_LANES ${vdlx_default_lanes} CACHE STRING "Lanes of the windowed Wine tests")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(VDLX_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
@@ -48,6 +63,84 @@ target_link_libraries(testsupport PUBLIC gtest winspool)
 target_include_directories(testsupport PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(testsupport PUBLIC UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00
   VDLX_FIXTURES_DIR="${VDLX_FIXTURES_DIR}" VDLX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+
+# The long windowed programs run as several CTest entries, each a share of the
+# program's cases (a GoogleTest filter), so no entry runs for long, a hung
+# case is reported within its own entry's timeout and the lanes (end of this
+# file) can be balanced. vdlx_wine_shares_PROGRAM lists its entries as
+# NAME=FILTER; the entry PROGRAM.NAME runs the cases FILTER names (positive
+# patterns only). The last entry is written NAME= and runs every case the
+# others do not name, so a case added to the program is never left out.
+set(vdlx_wine_shares_wine_ui_reopen_ui_test
+  office=OfficeReopening.*
+  fuller=Reopening.*
+  typed_mm=Sizes/TypedSizeReopening.*/mm_*
+  typed_in=Sizes/TypedSizeReopening.*/in_*
+  rest=)
+set(vdlx_wine_shares_wine_ui_number_ranges_ui_test
+  copies=NumberRangesUi.CopiesAndScale*
+  office_copies=OfficeNumberRangesUi.CopiesAndScale*
+  stamp=*.TheTextStampSize*
+  rest=)
+set(vdlx_wine_shares_wine_ui_quality_size_ui_test
+  custom_size=*.ACustomSize*
+  colour=*.TheColour*:*.AUserSet*:*.ADeliveredSets*
+  rest=)
+set(vdlx_wine_shares_wine_ui_feature_dialogs_ui_test
+  size_buttons=Pages/FeatureDialogs.*/customsize*:Pages/FeatureDialogs.*/margins:Pages/FeatureDialogs.*/unitof*
+  more_buttons=Pages/FeatureDialogs.*/perfectbinding:Pages/FeatureDialogs.*/colourmatching:Pages/FeatureDialogs.*/addcolourprofile:Pages/FeatureDialogs.*/authentication:Pages/FeatureDialogs.*/usercode
+  confirmations=*.TheUserCode*:*.TheAuthentication*:*.TheNetworkKey*
+  rest=)
+set(vdlx_wine_shares_wine_ui_screenshots
+  sheets=*.EveryPage:*.ConflictMessage:*.SubDialog:*.PresetMaintenanceSummary:*.OptionsDialog:*.PrinterPropertiesPages:*.NumericEdits
+  dialogs=*.HintPopup:*.StampDialog:*.PagePreview
+  pictures=*.ChapterDialog:*.CoverDialog:*.QualitySetAndColourBalance:*.ImageStampDialog
+  feature_dialogs=*.FeatureDialogs
+  rest=)
+set(vdlx_wine_shares_wine_ui_printer_settings_ui_test
+  roads=Roads/PrinterConfiguration.*
+  rest=)
+set(vdlx_wine_shares_wine_ui_preferences_test
+  sheet=*.OpensAndCancel*:*.TheDriverAnswers*:*.CancelAfterApply*:*.CancelWrites*:*.OkReturns*:*.EveryPageOpens:*.ThePictureLists*:*.EveryControlShows*
+  rest=)
+
+# Adds program NAME (a target) as one CTest entry, or as its shares, each
+# with the TIMEOUT, the RESOURCE_LOCKs and the ENVIRONMENT given.
+function(vdlx_wine_program_test name)
+  cmake_parse_arguments(arg "" "TIMEOUT;ENVIRONMENT" "RESOURCE_LOCK" ${ARGN})
+  set(entries "")
+  if(NOT DEFINED vdlx_wine_shares_${name})
+    add_test(NAME ${name} COMMAND ${name})
+    list(APPEND entries ${name})
+  endif()
+  set(named "")
+  set(last "")
+  foreach(share ${vdlx_wine_shares_${name}})
+    if(last)
+      message(FATAL_ERROR "${name}: the entry of the other cases (${last}=) must come last")
+    endif()
+    string(FIND "${share}" "=" at)
+    string(SUBSTRING "${share}" 0 ${at} entry)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${share}" ${at} -1 filter)
+    if(filter STREQUAL "")
+      set(last ${entry})
+      string(JOIN ":" others ${named})
+      set(filter "-${others}")
+    else()
+      list(APPEND named "${filter}")
+    endif()
+    add_test(NAME ${name}.${entry} COMMAND ${name} --gtest_filter=${filter})
+    list(APPEND entries ${name}.${entry})
+  endforeach()
+  if(DEFINED vdlx_wine_shares_${name} AND NOT last)
+    message(FATAL_ERROR "${name}: no entry runs the cases its other entries do not name")
+  endif()
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${arg_TIMEOUT} RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${entries} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+endfunction()
 
 # The portable tests as Windows programs, one per test source, each run whole
 # as one CTest test (a Wine start costs about a second, many on a busy
@@ -180,8 +273,7 @@ foreach(f ${VDLX_WINE_PREFERENCES_TESTS})
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
   add_dependencies(${name} Dalvexus DalvCxXX ${vdlx_modules})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
+  vdlx_wine_program_test(${name} TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 endforeach()
 
 # The user-interface engine's own windowed tests (tests/wine-ui): Ostrel's
@@ -226,15 +318,15 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
      stem STREQUAL "summary_labels_ui_test" OR stem STREQUAL "control_window_test")
     add_dependencies(${name} Dalvexus)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
   # Windows of two programs on the one display could cover each other's
   # controls from real clicks and focus: one windowed program at a time.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-display)
+  set(locks wine-display)
   # The hints' tests also drive the sample printer's printing preferences.
   if(stem STREQUAL "control_hints_ui_test")
     add_dependencies(${name} Dalvexus DalvCxXX ${vdlx_modules})
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "wine-spooler;wine-display")
+    set(locks "wine-spooler;wine-display")
   endif()
+  vdlx_wine_program_test(${name} TIMEOUT 300 RESOURCE_LOCK "${locks}")
 endforeach()
 
 # The pictures of docs/screenshots: a picture of every page of the sample
@@ -249,8 +341,7 @@ target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness common gtest_m
 target_link_options(wine_ui_screenshots PRIVATE -static)
 set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_screenshots Dalvexus DalvCxXX ${vdlx_modules})
-add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
-set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
+vdlx_wine_program_test(wine_ui_screenshots TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
   ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots)
 
 # The device sheet's tests, and those of the feature modules' dialogs, mark the
@@ -269,8 +360,7 @@ target_link_libraries(wine_ui_preset_list_test PRIVATE wine_ui_harness common gt
 target_link_options(wine_ui_preset_list_test PRIVATE -static)
 set_target_properties(wine_ui_preset_list_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_preset_list_test Dalvexus DalvCxXX ${vdlx_modules})
-add_test(NAME wine_ui_preset_list_test COMMAND wine_ui_preset_list_test)
-set_tests_properties(wine_ui_preset_list_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
+vdlx_wine_program_test(wine_ui_preset_list_test TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 
 # The print-server management library (fixtures/libs/daradoru.cpp) as Windows
 # DLLs beside the test programs, whole and without one entry point, and the
@@ -307,8 +397,7 @@ target_link_libraries(wine_ui_chapter_entry_ui_test PRIVATE wine_ui_harness comm
 target_link_options(wine_ui_chapter_entry_ui_test PRIVATE -static)
 set_target_properties(wine_ui_chapter_entry_ui_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_chapter_entry_ui_test Dalvexus DalvCxXX ${vdlx_modules})
-add_test(NAME wine_ui_chapter_entry_ui_test COMMAND wine_ui_chapter_entry_ui_test)
-set_tests_properties(wine_ui_chapter_entry_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
+vdlx_wine_program_test(wine_ui_chapter_entry_ui_test TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 
 # The core's initialisation-file writers on Windows' own profile functions:
 # the settings-file mutex around both ways of writing one file.
@@ -338,8 +427,7 @@ target_link_libraries(wine_ui_quality_size_ui_test PRIVATE wine_ui_harness commo
 target_link_options(wine_ui_quality_size_ui_test PRIVATE -static)
 set_target_properties(wine_ui_quality_size_ui_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_quality_size_ui_test Dalvexus DalvCxXX ${vdlx_modules})
-add_test(NAME wine_ui_quality_size_ui_test COMMAND wine_ui_quality_size_ui_test)
-set_tests_properties(wine_ui_quality_size_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
+vdlx_wine_program_test(wine_ui_quality_size_ui_test TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 
 # Every Wine test runs on the tests' display (the fixture's set-up comes first).
 get_property(vdlx_wine_all DIRECTORY PROPERTY TESTS)
@@ -351,18 +439,30 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # real clicks and take each other's focus, so a lane runs one at a time, but
 # the lanes, each with a Wine prefix and an X display of its own
 # (VDLX_WINE_LANE, wine-run.sh), run side by side. A lane's prefix has its
-# own spooler, so the lane's lock stands for the spooler lock too. Each test
-# goes to the lane with the least work so far, the longest first (the list
-# is in that order); the times are wall seconds of a whole CI run on 8
-# cores, 5 for a test not listed.
+# own spooler, so the lane's lock stands for the spooler lock too. Each entry
+# goes to the lane with the least work so far, the longest first; the costs are wall seconds of each entry in a run of
+# make test-windows (ctest -j 4, four lanes) on an 8-core machine that other
+# builds kept busy (load 35 to 45), 5 for an entry not listed. An entry's timeout is four
+# times its cost, at least 300 seconds.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test=420 wine_ui_quality_size_ui_test=248 wine_ui_screenshots=205 wine_ui_feature_dialogs_ui_test=131
-  wine_ui_printer_settings_ui_test=100 wine_ui_preferences_test=71 wine_ui_control_window_test=69
-  wine_ui_number_ranges_ui_test=60 wine_ui_control_hints_ui_test=38 wine_ui_preset_list_test=30 wine_ui_conflict_sheet_test=29
-  wine_ui_keyboard_values_ui_test=28 wine_ui_page_refresh_test=28 wine_ui_preview_ui_test=27
-  wine_ui_device_sheet_test=26 wine_ui_harness_test=23 wine_ui_rule_acceptance_test=22 wine_ui_choice_sheet_test=18
-  wine_ui_chapter_entry_ui_test=15 wine_ui_dependent_controls_ui_test=15 wine_ui_dialog_proc_test=14
-  wine_ui_display_test=13 wine_ui_file_dialog_test=9)
+  wine_ui_reopen_ui_test.fuller=558 wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
+  wine_ui_screenshots.sheets=120 wine_ui_screenshots.dialogs=110 wine_ui_screenshots.feature_dialogs=109
+  wine_ui_printer_settings_ui_test.rest=106 wine_ui_preview_ui_test=104 wine_ui_control_window_test=103
+  wine_ui_reopen_ui_test.typed_in=98 wine_ui_keyboard_values_ui_test=97 wine_ui_quality_size_ui_test.rest=93
+  wine_ui_feature_dialogs_ui_test.rest=90 wine_ui_number_ranges_ui_test.stamp=88
+  wine_ui_printer_settings_ui_test.roads=84 wine_ui_preferences_test.rest=79 wine_ui_reopen_ui_test.office=67
+  wine_ui_feature_dialogs_ui_test.size_buttons=65 wine_ui_feature_dialogs_ui_test.confirmations=61
+  wine_ui_number_ranges_ui_test.copies=60 wine_ui_quality_size_ui_test.colour=59
+  wine_ui_screenshots.pictures=56 wine_ui_preferences_test.sheet=56
+  wine_ui_number_ranges_ui_test.office_copies=55 wine_ui_control_hints_ui_test=55
+  wine_ui_conflict_sheet_test=55 wine_ui_number_ranges_ui_test.rest=53 wine_ui_preset_list_test=51
+  wine_ui_feature_dialogs_ui_test.more_buttons=48 wine_ui_dependent_controls_ui_test=47
+  wine_ui_reopen_ui_test.rest=46 wine_ui_device_sheet_test=39 wine_ui_harness_test=36
+  wine_ui_rule_acceptance_test=36 wine_ui_chapter_entry_ui_test=35 wine_ui_page_refresh_test=34
+  wine_ui_reopen_ui_test.typed_mm=28 wine_ui_choice_sheet_test=25 wine_ui_file_dialog_test=19
+  wine_ui_dialog_proc_test=19 wine_ui_summary_labels_ui_test=12 wine_ui_display_test=10
+  wine_ui_choice_kinds_ui_test=10 wine_ui_picture_drawing_test=5 wine_ui_choice_kinds_test=3
+  wine_ui_settings_summary_ui_test=3)
 get_property(vdlx_wine_all_tests DIRECTORY PROPERTY TESTS)
 set(vdlx_windowed "")
 foreach(entry ${vdlx_wine_lane_costs})
@@ -374,9 +474,26 @@ foreach(entry ${vdlx_wine_lane_costs})
 endforeach()
 foreach(test ${vdlx_wine_all_tests})
   get_test_property(${test} RESOURCE_LOCK locks)
-  if(locks AND "wine-display" IN_LIST locks AND NOT "${vdlx_windowed}" MATCHES "(^|;)${test}=")
+  string(REPLACE "." "\\." pattern "${test}")
+  if(locks AND "wine-display" IN_LIST locks AND NOT "${vdlx_windowed}" MATCHES "(^|;)${pattern}=")
     list(APPEND vdlx_windowed ${test}=5)
   endif()
+endforeach()
+# The longest first.
+set(vdlx_by_cost "")
+foreach(entry ${vdlx_windowed})
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 test)
+  list(GET pair 1 cost)
+  list(APPEND vdlx_by_cost "${cost}|${test}")
+endforeach()
+list(SORT vdlx_by_cost COMPARE NATURAL ORDER DESCENDING)
+set(vdlx_windowed "")
+foreach(entry ${vdlx_by_cost})
+  string(REPLACE "|" ";" pair "${entry}")
+  list(GET pair 0 cost)
+  list(GET pair 1 test)
+  list(APPEND vdlx_windowed ${test}=${cost})
 endforeach()
 if(VDLX_WINE_LANES LESS 1)
   message(FATAL_ERROR "VDLX_WINE_LANES must be 1 or more")
@@ -409,9 +526,15 @@ foreach(entry ${vdlx_windowed})
   math(EXPR lane "${best} + 1")
   list(REMOVE_ITEM locks wine-display wine-spooler)
   list(APPEND locks wine-lane-${lane})
-  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+  math(EXPR timeout "${cost} * 4")
+  if(timeout LESS 300)
+    set(timeout 300)
+  endif()
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}" TIMEOUT ${timeout})
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VDLX_WINE_LANE=${lane})
 endforeach()
+string(REPLACE ";" " / " vdlx_lane_load "${vdlx_lane_load}")
+message(STATUS "Windowed Wine tests in ${VDLX_WINE_LANES} lanes: ${vdlx_lane_load} s of work")
 
 # Every DLL of the program folder named with its role in the Windows document.
 include(${CMAKE_CURRENT_LIST_DIR}/bin-roles.cmake)
