@@ -8,9 +8,10 @@
 // shows them; the stamp's bar stands where its edit says.
 //
 // On the fuller sample, a poster order picked in the page-order list meets
-// the rules the layout box has for a poster: its question is asked (the
-// sample's rules take the poster back whatever the answer), and with both
-// sides printed, where the box offers no poster, the order is refused. What
+// the rules the layout box has for a poster: its question is asked (Yes
+// keeps the poster, No takes the order and the kind back, and the focus
+// stays in the list), and with both sides printed, where the box offers no
+// poster, the order is refused. What
 // the sheet shows at OK is what the reopened sheet shows.
 #include <gtest/gtest.h>
 
@@ -209,6 +210,7 @@ TEST_F(NumberRangesUi, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<BYTE> output;
+        WString layoutText;
         {
             PreferencesSession s;
             Open(s, Defaults());
@@ -236,10 +238,21 @@ TEST_F(NumberRangesUi, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
                 PreferencesSession::Send(s.Sheet(), WM_NULL, 0, 0);
                 EXPECT_TRUE(wineui::SheetDialogs(s.Sheet()).empty()) << "a question came with both sides";
             }
-            EXPECT_TRUE(
-                wineui::WaitFor([&] { return PreferencesSession::View(list).selection == 0; }, wineui::kStepTimeout))
+            const bool kept = c.answer == IDYES;
+            const int shown = kept ? kFirstPosterOrder : 0;
+            EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).selection == shown; },
+                                        wineui::kStepTimeout))
                 << "the list shows " << PreferencesSession::View(list).Describe();
-            EXPECT_EQ(PreferencesSession::View(layout).selectedText, twoUp);
+            if (kept) {
+                EXPECT_NE(PreferencesSession::View(layout).selectedText, twoUp) << "the poster kind was taken back";
+            } else {
+                EXPECT_EQ(PreferencesSession::View(layout).selectedText, twoUp);
+            }
+            if (c.answer) {
+                EXPECT_TRUE(wineui::WaitFor([&] { return s.Focus() == list; }, wineui::kStepTimeout))
+                    << "the focus left the page-order list after the question";
+            }
+            layoutText = PreferencesSession::View(layout).selectedText;
             Ok(s);
             if (HasFatalFailure()) return;
             output = s.Output();
@@ -248,8 +261,12 @@ TEST_F(NumberRangesUi, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
         Open(again, output);
         Show(again, kLayoutPage);
         EXPECT_EQ(PreferencesSession::View(again.Control(kNupSwitch)).checked, BST_CHECKED);
-        EXPECT_EQ(testsupport::Narrow(PreferencesSession::View(again.Control(kNupLayout)).selectedText), "2 in 1");
-        EXPECT_EQ(PreferencesSession::View(again.Control(kNupList)).selection, 0);
+        EXPECT_EQ(PreferencesSession::View(again.Control(kNupLayout)).selectedText, layoutText);
+        if (c.answer != IDYES) {
+            EXPECT_EQ(testsupport::Narrow(layoutText), "2 in 1");
+        }
+        EXPECT_EQ(PreferencesSession::View(again.Control(kNupList)).selection,
+                  c.answer == IDYES ? kFirstPosterOrder : 0);
         EXPECT_EQ(PreferencesSession::View(again.Control(kDuplexSwitch)).checked,
                   c.bothSides ? BST_CHECKED : BST_UNCHECKED);
         Cancel(again);
