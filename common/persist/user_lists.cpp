@@ -742,6 +742,13 @@ int GetQualityCount(PrinterContext* ctx) {
     return int(IniReadInt(GetPrinterSection(ctx), TEXT("QualityCount"), 0, GetDataIniPath(ctx)));
 }
 
+int IsQualityEntryStored(PrinterContext* ctx, int index) {
+    if (!Usable(ctx) || index < 0 || index >= GetQualityCount(ctx)) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    return ReadKey(ctx, GetPrinterSection(ctx), key).empty() ? 0 : 1;
+}
+
 void FormatQualityKey(WCHAR* out, int n) {
     WString key = TEXT("QualityList") + DecimalText(n);
     std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));

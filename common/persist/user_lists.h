@@ -158,6 +158,9 @@ int CachePresetValues(PrinterContext* ctx, const WCHAR* key, PresetCacheMode mod
 
 // ---- quality entries ------------------------------------------------------------------------
 int GetQualityCount(PrinterContext* ctx);
+// Entry INDEX of the quality list holds a set: it lies below "QualityCount"
+// and its key names a file. 1 or 0.
+int IsQualityEntryStored(PrinterContext* ctx, int index);
 void FormatQualityKey(WCHAR* out, int n);
 // "QualityCount" := 0 (the entries' keys stay until overwritten).
 int ClearQualityList(PrinterContext* ctx);

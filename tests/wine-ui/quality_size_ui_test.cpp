@@ -464,6 +464,93 @@ TEST_F(QualitySizeUi, AUserSetSavedThroughTheDialogIsChosenAgain) {
     EXPECT_EQ(ReadAt(s.Output(), userSet), 34u) << "the third set is the one in force";
 }
 
+// The fuller sample delivers two quality sets; the other six rows of its
+// list hold none. A row without a set is not chosen, by a click or by the
+// Down key: the list shows the set in force again, and the output is the
+// one the set in force gives alone, naming that set.
+struct EmptyRowRoad {
+    const char* name;
+    int from;      // the row chosen first, with a real click
+    int clicked;   // the empty row then clicked, or -1 for the Down key
+};
+const EmptyRowRoad kEmptyRowRoads[] = {
+    {"click_after_set1", 0, 4},
+    {"click_after_set2", 1, 7},
+    {"down_after_set2", 1, -1},
+};
+
+class EmptyQualityRow : public QualitySizeUi, public ::testing::WithParamInterface<EmptyRowRoad> {
+protected:
+    static constexpr int kUseSet = 2133;
+    // Opens the fuller sample's sheet on its defaults, ticks "use a quality
+    // set" (the set's dialog that comes closed with OK) and chooses ROW.
+    void ChooseSet(PreferencesSession& s, int row) {
+        ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+        ASSERT_TRUE(s.RealClick(s.Control(kUseSet)));
+        HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+        ASSERT_NE(dialog, nullptr) << "ticking the box opened no quality dialog";
+        ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+        ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kUserSetList));
+        ASSERT_TRUE(s.RealSelectListItem(s.Control(kUserSetList), row));
+    }
+    std::vector<BYTE> Close(PreferencesSession& s) {
+        EXPECT_TRUE(s.Press(SheetButton::Ok));
+        EXPECT_TRUE(s.WaitClosed());
+        EXPECT_EQ(s.Result(), IDOK);
+        return s.Output();
+    }
+};
+
+TEST_P(EmptyQualityRow, IsNotChosenAndChangesNothing) {
+    const EmptyRowRoad& road = GetParam();
+    SettingPlace userSet;
+    ASSERT_TRUE(PlaceOf(kPrinterName, sid::rdmUserPrintMacro, &userSet));
+    std::vector<BYTE> alone;
+    {
+        PreferencesSession s;
+        ASSERT_NO_FATAL_FAILURE(ChooseSet(s, road.from));
+        alone = Close(s);
+    }
+    ASSERT_EQ(ReadAt(alone, userSet), uint32_t(32 + road.from));
+
+    PreferencesSession s;
+    ASSERT_NO_FATAL_FAILURE(ChooseSet(s, road.from));
+    HWND list = s.Control(kUserSetList);
+    ASSERT_EQ(PreferencesSession::View(list).itemCount, 8);
+    // The page hears of the new row (LBN_SELCHANGE); the list then shows
+    // the row in force again.
+    wineui::MessageCounter commands(s.CurrentPage(), WM_COMMAND);
+    ASSERT_TRUE(commands.Attached());
+    if (road.clicked >= 0) {
+        LRESULT ok = 0;
+        RECT item{}, client{};
+        ASSERT_TRUE(PreferencesSession::Send(list, LB_SETTOPINDEX, WPARAM(road.clicked), 0));
+        ASSERT_TRUE(PreferencesSession::Send(list, LB_GETITEMRECT, WPARAM(road.clicked),
+                                             reinterpret_cast<LPARAM>(&item), &ok));
+        ASSERT_NE(ok, LB_ERR);
+        GetClientRect(list, &client);
+        IntersectRect(&item, &item, &client);
+        POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        MapWindowPoints(list, nullptr, &p, 1);
+        ASSERT_TRUE(s.RealClickAt(p));
+    } else {
+        ASSERT_EQ(s.Focus(), list) << "the list lost the focus of its click";
+        ASSERT_TRUE(PreferencesSession::PressKeys({VK_DOWN}));
+    }
+    ASSERT_TRUE(wineui::WaitFor([&] { return commands.Count() > 0; }, wineui::kStepTimeout))
+        << "the list sent the page no notification";
+    EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).selection == road.from; },
+                                wineui::kStepTimeout))
+        << "the list shows row " << PreferencesSession::View(list).selection;
+    const std::vector<BYTE> out = Close(s);
+    EXPECT_EQ(ReadAt(out, userSet), uint32_t(32 + road.from));
+    EXPECT_TRUE(out == alone) << "the empty row changed the output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmptyQualityRow, ::testing::ValuesIn(kEmptyRowRoads),
+                         [](const ::testing::TestParamInfo<EmptyRowRoad>& info) { return std::string(info.param.name); });
+
 // ---- the colour-matching list
 
 constexpr const WCHAR* kCmmDriver = TEXT("VDLX Office Printer (colour-matching list)");

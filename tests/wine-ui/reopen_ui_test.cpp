@@ -9,6 +9,12 @@
 // the sheet's OK must give the same bytes. The fuller sample runs so in
 // millimetres and again in inches, chosen in the unit dialog.
 //
+// A second round alone passes a dialog whose OK writes a value of its own
+// (already in the first output) or turns one over (a dialog that two roads
+// open). So each road is also gone alone, in a sheet of its own, and its
+// output compared with the sheet's input: on the state every road's OK
+// gives, and on one where each dialog's lists took other items first.
+//
 // Then the roads a user takes with real keys and clicks: a custom size typed
 // in inches (whole and fractional) or in millimetres comes back as typed and
 // stays so, and the second quality set chosen is the one the reopened sheet
@@ -22,6 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/context/context.h"
+#include "common/context/paths.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "tests/wine-ui/preferences_harness.h"
@@ -172,50 +181,79 @@ protected:
     // the unit dialogs choose inches with a real click before their OK.
     // With EVERY, every road must be there; else a road whose page or
     // button the sheet does not offer (hidden or disabled), or that needs a
-    // switch, is left.
-    void GoRoads(PreferencesSession& s, bool every, bool inches) {
+    // switch, is left. With CHANGE, the last dialog of each road first
+    // takes another item in each of its lists (ChangeLists).
+    void GoRoads(PreferencesSession& s, bool every, bool inches, bool change = false) {
         std::vector<wineui::PageView> pages;
         ASSERT_TRUE(s.ListPages(Templates(), &pages));
         for (const Road& road : kRoads) {
             SCOPED_TRACE(road.name);
-            bool shown = false;
-            for (const wineui::PageView& p : pages) shown = shown || p.pageId == road.page;
-            if (!every && !shown) continue;
-            ASSERT_TRUE(wineui::SelectPageById(s, Templates(), road.page));
-            HWND from = s.CurrentPage();
-            if (!every) {
-                const auto button = PreferencesSession::View(GetDlgItem(from, road.clicks.front()));
-                if (!button.visible || road.switchId || !button.enabled) continue;
+            ASSERT_NO_FATAL_FAILURE(GoRoad(s, pages, road, every, inches, change));
+        }
+    }
+    // One road of GoRoads; *TAKEN (when given) tells whether it was gone.
+    void GoRoad(PreferencesSession& s, const std::vector<wineui::PageView>& pages, const Road& road, bool every,
+                bool inches, bool change, bool* taken = nullptr) {
+        if (taken) *taken = false;
+        bool shown = false;
+        for (const wineui::PageView& p : pages) shown = shown || p.pageId == road.page;
+        if (!every && !shown) return;
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), road.page));
+        HWND from = s.CurrentPage();
+        if (!every) {
+            const auto button = PreferencesSession::View(GetDlgItem(from, road.clicks.front()));
+            if (!button.visible || road.switchId || !button.enabled) return;
+        }
+        if (road.switchId && PreferencesSession::View(GetDlgItem(from, road.switchId)).checked != BST_CHECKED) {
+            ASSERT_TRUE(s.RealClick(GetDlgItem(from, road.switchId)));
+            if (road.switchOpensDialog) {
+                HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+                ASSERT_NE(dialog, nullptr) << "ticking " << road.switchId << " opened no dialog";
+                ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
             }
-            if (road.switchId && PreferencesSession::View(GetDlgItem(from, road.switchId)).checked != BST_CHECKED) {
-                ASSERT_TRUE(s.RealClick(GetDlgItem(from, road.switchId)));
-                if (road.switchOpensDialog) {
-                    HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
-                    ASSERT_NE(dialog, nullptr) << "ticking " << road.switchId << " opened no dialog";
-                    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
-                }
-            }
-            std::vector<HWND> open;
-            for (int click : road.clicks) {
-                ASSERT_TRUE(wineui::WaitUsable(from, click));
-                ASSERT_TRUE(s.RealClick(GetDlgItem(from, click)));
-                HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), open);
-                ASSERT_NE(dialog, nullptr) << "button " << click << " opened no dialog";
-                open.push_back(dialog);
-                from = dialog;
-            }
-            if (inches && GetDlgItem(open.back(), kInchesRadio)) {
-                ASSERT_TRUE(s.RealCheck(GetDlgItem(open.back(), kInchesRadio)));
-            }
-            ASSERT_TRUE(wineui::PressDialogButton(open.back(), road.close));
-            for (auto w = open.rbegin() + 1; w != open.rend(); ++w) ASSERT_TRUE(wineui::PressDialogButton(*w, IDOK));
+        }
+        std::vector<HWND> open;
+        for (int click : road.clicks) {
+            ASSERT_TRUE(wineui::WaitUsable(from, click));
+            ASSERT_TRUE(s.RealClick(GetDlgItem(from, click)));
+            HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), open);
+            ASSERT_NE(dialog, nullptr) << "button " << click << " opened no dialog";
+            open.push_back(dialog);
+            from = dialog;
+        }
+        if (inches && GetDlgItem(open.back(), kInchesRadio)) {
+            ASSERT_TRUE(s.RealCheck(GetDlgItem(open.back(), kInchesRadio)));
+        }
+        if (change) {
+            ASSERT_NO_FATAL_FAILURE(ChangeLists(s, open.back()));
+        }
+        ASSERT_TRUE(wineui::PressDialogButton(open.back(), road.close));
+        for (auto w = open.rbegin() + 1; w != open.rend(); ++w) ASSERT_TRUE(wineui::PressDialogButton(*w, IDOK));
+        if (taken) *taken = true;
+    }
+    // Every drop-down list of DIALOG that can be used takes an item other
+    // than its own: the last, or the first when the last is chosen.
+    void ChangeLists(PreferencesSession& s, HWND dialog) {
+        std::vector<HWND> lists;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            const auto v = PreferencesSession::View(c);
+            if (v.className == L"combobox" && v.visible && v.enabled && (v.style & 0x3) == CBS_DROPDOWNLIST &&
+                v.itemCount > 1)
+                lists.push_back(c);
+        }
+        for (HWND list : lists) {
+            const auto v = PreferencesSession::View(list);
+            if (!v.visible || !v.enabled || v.itemCount < 2) continue;
+            const int item = v.selection == v.itemCount - 1 ? 0 : v.itemCount - 1;
+            ASSERT_TRUE(s.SelectComboItem(list, item)) << v.Describe();
         }
     }
     // Opens the sheet with INPUT, goes the roads, presses OK: the output.
-    void Session(const std::vector<BYTE>& input, bool every, bool inches, std::vector<BYTE>* output) {
+    void Session(const std::vector<BYTE>& input, bool every, bool inches, std::vector<BYTE>* output,
+                 bool change = false) {
         PreferencesSession s;
         ASSERT_TRUE(s.Open(kPrinterName, input));
-        GoRoads(s, every, inches);
+        GoRoads(s, every, inches, change);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(s.Press(SheetButton::Ok));
         ASSERT_TRUE(s.WaitClosed());
@@ -230,6 +268,41 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Session(first, every, false, &again));
         EXPECT_EQ(again, first) << Differences(first, again);
         *last = again;
+    }
+
+    // Each road alone, its dialogs closed with OK untouched, against the
+    // state just before them: the sheet opened with START (the output of a
+    // session that went every road, so every switch is on) and closed with
+    // OK at once gives START again; opened with START, one road gone and
+    // closed with OK, it gives START too. A dialog whose OK writes a value
+    // of its own, or turns one over, so shows in its road's output, however
+    // often another road opens the same dialog.
+    void EachRoadAlone(const std::vector<BYTE>& start, bool every) {
+        {
+            PreferencesSession s;
+            ASSERT_TRUE(s.Open(kPrinterName, start));
+            ASSERT_TRUE(s.Press(SheetButton::Ok));
+            ASSERT_TRUE(s.WaitClosed());
+            ASSERT_EQ(s.Result(), IDOK);
+            EXPECT_EQ(s.Output(), start) << "the sheet alone: " << Differences(start, s.Output());
+        }
+        int gone = 0;
+        for (const Road& road : kRoads) {
+            SCOPED_TRACE(road.name);
+            PreferencesSession s;
+            ASSERT_TRUE(s.Open(kPrinterName, start));
+            std::vector<wineui::PageView> pages;
+            ASSERT_TRUE(s.ListPages(Templates(), &pages));
+            bool taken = false;
+            ASSERT_NO_FATAL_FAILURE(GoRoad(s, pages, road, every, false, false, &taken));
+            ASSERT_TRUE(s.Press(SheetButton::Ok));
+            ASSERT_TRUE(s.WaitClosed());
+            ASSERT_EQ(s.Result(), IDOK);
+            if (!taken) continue;
+            ++gone;
+            EXPECT_EQ(s.Output(), start) << road.name << ": " << Differences(start, s.Output());
+        }
+        EXPECT_GT(gone, 0) << "no road was gone";
     }
 
     // Opens the custom-size dialog of the Basic page with a real click.
@@ -279,6 +352,38 @@ TEST_F(Reopening, EveryDialogClosedWithOkChangesNoByteInMillimetresAndInInches) 
     wineui::SettingPlace unit;
     ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmDspUnit, &unit));
     EXPECT_NE(wineui::ReadAt(inches, unit), wineui::ReadAt(millimetres, unit)) << "the unit stayed";
+}
+
+// Each dialog's untouched OK against the state just before it, one road
+// per opening of the sheet: first from the state every road's OK gives on
+// the printer's defaults, then from one where every list of each dialog
+// took another item first (the media types of the covers among them).
+// The fuller sample's two are off until two dialogs keep what they were
+// given: the custom-size dialogs' untouched OK writes a paper source of its
+// own (dmDefaultSource 7 becomes 4, or 1 after other values), and the
+// maintenance dialog's puts back about 20 bytes other dialogs changed.
+TEST_F(Reopening, DISABLED_EachDialogClosedWithOkAloneChangesNoByte) {
+    std::vector<BYTE> start;
+    ASSERT_NO_FATAL_FAILURE(Session(Defaults(), true, false, &start));
+    EachRoadAlone(start, true);
+}
+
+TEST_F(Reopening, DISABLED_EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues) {
+    std::vector<BYTE> start;
+    ASSERT_NO_FATAL_FAILURE(Session(Defaults(), true, false, &start, true));
+    EachRoadAlone(start, true);
+}
+
+TEST_F(OfficeReopening, EachDialogClosedWithOkAloneChangesNoByte) {
+    std::vector<BYTE> start;
+    ASSERT_NO_FATAL_FAILURE(Session(Defaults(), false, false, &start));
+    EachRoadAlone(start, false);
+}
+
+TEST_F(OfficeReopening, EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues) {
+    std::vector<BYTE> start;
+    ASSERT_NO_FATAL_FAILURE(Session(Defaults(), false, false, &start, true));
+    EachRoadAlone(start, false);
 }
 
 // A custom size typed with real keys, in millimetres or in inches (chosen
@@ -360,16 +465,72 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TypedSizeReopening, ::testing::ValuesIn(kTypedSi
                              return name;
                          });
 
+// The copies of the delivered quality sets in the data directory, each made
+// to hold the first set's number (32), as an installation leaves them when
+// the first set was in force while it copied them: the sets' files then
+// never tell the sets apart. Put back as they were when it ends.
+class DeliveredSetCopies {
+public:
+    AssertionResult HoldFirstSet(LPCWSTR printer) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return AssertionFailure() << "no printer";
+        AssertionResult r = AssertionSuccess();
+        core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        if (!ctx) r = AssertionFailure() << "no context";
+        if (ctx) {
+            section_ = core::GetPrinterSection(ctx);
+            const WString ini = core::GetDataIniPath(ctx);
+            const int count = core::GetQualityCount(ctx);
+            if (count < 2) r = AssertionFailure() << "the printer delivers " << count << " quality sets, not two";
+            for (int n = 0; n < count && r; ++n) {
+                WCHAR path[MAX_PATH + 1] = {}, old[64] = {};
+                const WString key = L"QualityList" + std::to_wstring(n);
+                GetPrivateProfileStringW(section_.c_str(), key.c_str(), L"", path, MAX_PATH, ini.c_str());
+                if (!path[0] || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+                    r = AssertionFailure() << "set " << n << " has no copy";
+                    break;
+                }
+                const bool had = GetPrivateProfileStringW(section_.c_str(), L"rdmUserPrintMacro", L"\x1", old, 64,
+                                                          path) > 0 && old[0] != L'\x1';
+                copies_.push_back({path, had ? WString(old) : WString(), had});
+                WritePrivateProfileStringW(section_.c_str(), L"rdmUserPrintMacro", L"32", path);
+                if (GetPrivateProfileIntW(section_.c_str(), L"rdmUserPrintMacro", -1, path) != 32)
+                    r = AssertionFailure() << "the copy of set " << n << " does not hold 32";
+            }
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        return r;
+    }
+    ~DeliveredSetCopies() {
+        for (const Copy& c : copies_)
+            WritePrivateProfileStringW(section_.c_str(), L"rdmUserPrintMacro", c.had ? c.value.c_str() : nullptr,
+                                       c.path.c_str());
+    }
+
+private:
+    struct Copy {
+        WString path, value;
+        bool had;
+    };
+    WString section_;
+    std::vector<Copy> copies_;
+};
+
 // The quality sets the fuller sample delivers, chosen on the Quality page
 // with real clicks: "Use a quality set of my own" ticked (the set's dialog
 // that comes closed with OK), then the set's row of the list. The output
 // names the set (32 the first, 33 the second); the reopened sheet chooses
-// the same row, and its OK, untouched, gives the same bytes.
+// the same row, and its OK, untouched, gives the same bytes. Every copy of
+// the delivered sets holds the first set's number: the set is known by its
+// row, never by what its file holds.
 class QualitySetReopening : public Reopening, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QualitySetReopening, TheSetChosenIsTheSetReopened) {
     constexpr int kUseSet = 2133, kSetList = 2134;
     const int row = GetParam();
+    DeliveredSetCopies copies;
+    ASSERT_TRUE(copies.HoldFirstSet(kPrinterName));
     wineui::SettingPlace set;
     ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmUserPrintMacro, &set));
     std::vector<BYTE> first;

@@ -72,7 +72,9 @@ target_compile_definitions(testsupport PUBLIC UNICODE _UNICODE _WIN32_WINNT=0x0A
 # patterns only). The last entry is written NAME= and runs every case the
 # others do not name, so a case added to the program is never left out.
 set(vdlx_wine_shares_wine_ui_reopen_ui_test
-  office=OfficeReopening.*
+  office=OfficeReopening.EveryDialog*
+  office_alone=OfficeReopening.EachDialogClosedWithOkAloneChangesNoByte
+  office_other=OfficeReopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues
   fuller=Reopening.*
   typed_mm=Sizes/TypedSizeReopening.*/mm_*
   typed_in=Sizes/TypedSizeReopening.*/in_*
@@ -85,6 +87,7 @@ set(vdlx_wine_shares_wine_ui_number_ranges_ui_test
 set(vdlx_wine_shares_wine_ui_quality_size_ui_test
   custom_size=*.ACustomSize*
   colour=*.TheColour*:*.AUserSet*:*.ADeliveredSets*
+  empty_rows=Roads/EmptyQualityRow.*
   rest=)
 set(vdlx_wine_shares_wine_ui_feature_dialogs_ui_test
   size_buttons=Pages/FeatureDialogs.*/customsize*:Pages/FeatureDialogs.*/margins:Pages/FeatureDialogs.*/unitof*
@@ -448,11 +451,12 @@ set(vdlx_wine_lane_costs
   wine_ui_reopen_ui_test.fuller=558 wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
   wine_ui_screenshots.sheets=120 wine_ui_screenshots.dialogs=110 wine_ui_screenshots.feature_dialogs=109
   wine_ui_printer_settings_ui_test.rest=106 wine_ui_preview_ui_test=104 wine_ui_control_window_test=103
+  wine_ui_reopen_ui_test.office_other=110 wine_ui_reopen_ui_test.office_alone=100
   wine_ui_reopen_ui_test.typed_in=98 wine_ui_keyboard_values_ui_test=97 wine_ui_quality_size_ui_test.rest=93
   wine_ui_feature_dialogs_ui_test.rest=90 wine_ui_number_ranges_ui_test.stamp=88
   wine_ui_printer_settings_ui_test.roads=84 wine_ui_preferences_test.rest=79 wine_ui_reopen_ui_test.office=67
   wine_ui_feature_dialogs_ui_test.size_buttons=65 wine_ui_feature_dialogs_ui_test.confirmations=61
-  wine_ui_number_ranges_ui_test.copies=60 wine_ui_quality_size_ui_test.colour=59
+  wine_ui_number_ranges_ui_test.copies=60 wine_ui_quality_size_ui_test.empty_rows=60 wine_ui_quality_size_ui_test.colour=59
   wine_ui_screenshots.pictures=56 wine_ui_preferences_test.sheet=56
   wine_ui_number_ranges_ui_test.office_copies=55 wine_ui_control_hints_ui_test=55
   wine_ui_conflict_sheet_test=55 wine_ui_number_ranges_ui_test.rest=53 wine_ui_preset_list_test=51

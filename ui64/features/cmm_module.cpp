@@ -288,6 +288,18 @@ int UserSetChosen(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
     HWND list = PageItem(page, control->controlId);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
+    // A row without a stored set cannot be chosen, by click or by key: the
+    // selection goes back to the set in force and nothing changes.
+    const LRESULT data = SendMessageW(list, LB_GETITEMDATA, WPARAM(row), 0);
+    if (data == LB_ERR || !core::IsQualityEntryStored(ctx, int(uint32_t(data) - kUserSetOptionBase))) {
+        const LRESULT value = LRESULT(GetControlValue(ctx, control));
+        const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        LRESULT current = -1;
+        for (LRESULT i = 0; i < count && current < 0; ++i)
+            if (SendMessageW(list, LB_GETITEMDATA, WPARAM(i), 0) == value) current = i;
+        SendMessageW(list, LB_SETCURSEL, WPARAM(current), 0);
+        return 1;
+    }
     LoadUserSet(ctx, list, row);
     SetControlValue(ctx, control, uint32_t(SendMessageW(list, LB_GETITEMDATA, WPARAM(row), 0)));
     ApplyControlValue(ctx, page, control, 0, 0);
