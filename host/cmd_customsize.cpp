@@ -18,6 +18,7 @@
 #include "common/persist/setting_ini.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
@@ -101,13 +102,17 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
     if (!err.empty()) return host::Fail(err);
     core::LoadFreeSizeSlots(h.ctx);
     std::vector<int> used;
-    // The user's sizes: an empty entry (no name) is free for the next one.
-    for (int n = 0; n < core::kUserFreeSizeCount; ++n)
+    // The user's sizes: an empty entry (no name) is free for the next one. A
+    // printer whose paper list names no custom slot has none: the entries of
+    // the data file are another printer's there.
+    const bool offered = core::OffersCustomSlots(h.ctx);
+    for (int n = 0; offered && n < core::kUserFreeSizeCount; ++n)
         if (core::IsFreeSizeEntryNamed(h.ctx, n)) used.push_back(n);
     const bool json = args.Has("--json");
     std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"entries\":" +
-                      std::to_string(core::kUserFreeSizeCount) + ",\"sizes\":[";
-    if (!json) std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
+                      std::to_string(offered ? core::kUserFreeSizeCount : 0) + ",\"sizes\":[";
+    if (!json && !offered) std::printf("custom sizes of %s: none (the printer offers no custom sizes)\n", pos[1].c_str());
+    else if (!json) std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
     for (int n : used) {
         const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
         char name[65] = {};
@@ -150,6 +155,9 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     // never cut and always found again by the name it was added with.
     const int limit = core::GetFreeSizeNameLimit(h.ctx);
     if (limit <= 0) return host::Fail("customsize add: the model has no custom sizes");
+    // A size the paper list cannot name would be a paper no road takes.
+    if (!core::OffersCustomSlots(h.ctx))
+        return host::Fail("customsize add: printer '" + pos[1] + "' offers no custom sizes (its paper list has none)");
     std::vector<char> narrow(name.size() * 4 + 2, '\0');
     core::WideToAnsi(narrow.data(), name.c_str(), int(narrow.size()));
     if (name.empty() || std::strlen(narrow.data()) > size_t(limit))
