@@ -94,6 +94,13 @@ int64_t ListedLength(core::PrinterContext* ctx, uint16_t id, int kind, int32_t d
     return length;
 }
 
+// The refusal of a verb on a printer whose paper list names no custom slot
+// (core::OffersCustomSlots). The entries of the data file are the machine's,
+// shared by every printer of it: there they are another printer's sizes.
+int NoSizes(const std::string& verb, const std::string& printer) {
+    return host::Fail(verb + ": printer '" + printer + "' offers no custom sizes (its paper list has none)");
+}
+
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
     if (pos.size() > 2) return host::UsageFault("customsize list: unexpected argument '" + pos[2] + "'");
@@ -147,6 +154,8 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = host::OpenUserLists(pos, "customsize add", h);
     if (!err.empty()) return host::Fail(err);
+    // A size the paper list cannot name would be a paper no road takes.
+    if (!core::OffersCustomSlots(h.ctx)) return NoSizes("customsize add", pos[1]);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
     err = host::ListNameText("a size name", pos[2]);
@@ -155,9 +164,6 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     // never cut and always found again by the name it was added with.
     const int limit = core::GetFreeSizeNameLimit(h.ctx);
     if (limit <= 0) return host::Fail("customsize add: the model has no custom sizes");
-    // A size the paper list cannot name would be a paper no road takes.
-    if (!core::OffersCustomSlots(h.ctx))
-        return host::Fail("customsize add: printer '" + pos[1] + "' offers no custom sizes (its paper list has none)");
     std::vector<char> narrow(name.size() * 4 + 2, '\0');
     core::WideToAnsi(narrow.data(), name.c_str(), int(narrow.size()));
     if (name.empty() || std::strlen(narrow.data()) > size_t(limit))
@@ -208,6 +214,8 @@ int CustomSizeDelete(const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = host::OpenUserLists(pos, "customsize delete", h);
     if (!err.empty()) return host::Fail(err);
+    // The entries such a printer would find are another printer's.
+    if (!core::OffersCustomSlots(h.ctx)) return NoSizes("customsize delete", pos[1]);
     int n = -1;
     switch (core::DeleteFreeSizeEntry(h.ctx, Widen(pos[2]).c_str(), &n)) {
         case core::kListChangeDone: break;
@@ -241,6 +249,8 @@ VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes"
              "           decimals), within the model's custom-size limits\n"
              "       vdlx customsize delete PRINTER NAME\n"
              "           removes the custom size of that name: its entry stays, empty (no name,\n"
-             "           210 x 297 mm), free for the next size\n",
+             "           210 x 297 mm), free for the next size\n"
+             "       A printer whose paper list names no custom slot has none: list says so,\n"
+             "       add and delete refuse.\n",
              RunCustomSize,
              {{"list", "--json"}, {"add", "--unit="}, {"delete", ""}});
