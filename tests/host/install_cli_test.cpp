@@ -348,7 +348,8 @@ TEST_F(InstallCliTest, ScenarioNamesItsFilesOnceTheCustomSizesAreThere) {
     // refusal names what is lacking and writes nothing.
     // The fuller sample: its paper list names the custom slots, so it takes
     // the user's sizes (the office sample takes none).
-    CliRun add = Vdlx("printer add PR --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL"));
+    CliRun add = Vdlx("printer add PR --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                      " --driver " + Quote("VDLX Fuller"));
     ASSERT_EQ(add.status, 0) << add.err;
     const std::string lacking =
         " of its 10 in C:\\_vdlx\\Marlit.ini (an installation with the driver package gives all of them; "

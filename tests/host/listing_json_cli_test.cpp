@@ -163,7 +163,8 @@ protected:
     // The fuller sample beside it, whose paper list names the custom slots:
     // the office sample takes no custom size.
     void AddFuller() {
-        CliRun add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL"));
+        CliRun add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                          " --driver " + Quote("VDLX Fuller"));
         ASSERT_EQ(add.status, 0) << add.err;
     }
 
@@ -223,12 +224,6 @@ TEST_F(ListingJsonCli, EveryListingGivesOneJsonObject) {
 // The values of the lists, as they were given (sizes worked out by hand:
 // 100 mm is 3.94 inch, 148 mm 5.83; the first custom entry is paper 384).
 TEST_F(ListingJsonCli, ListingsHoldWhatThePrinterWasGiven) {
-    ASSERT_NO_FATAL_FAILURE(AddFuller());
-    ASSERT_EQ(Vdlx("customsize add Fuller Postcard 100 148").status, 0);
-    EXPECT_TRUE(Has(Json("customsize list Fuller"),
-                    "{\"printer\":\"Fuller\",\"entries\":10,\"sizes\":[{\"entry\":0,\"name\":\"Postcard\","
-                    "\"widthMm\":100.0,\"lengthMm\":148.0,\"widthInch\":3.94,\"lengthInch\":5.83,\"paper\":384}]}\n"));
-
     ASSERT_EQ(Vdlx("chapter limits Office 4 2").status, 0);
     EXPECT_EQ(Json("chapter list Office"),
               "{\"printer\":\"Office\",\"chapterMax\":4,\"chapterTrayMax\":2,\"points\":[]}\n");
@@ -264,6 +259,14 @@ TEST_F(ListingJsonCli, ListingsHoldWhatThePrinterWasGiven) {
 
     const std::string status = Json("api status Office");
     EXPECT_TRUE(Has(status, "{\"id\":9,\"name\":\"Copies\",\"value\":")) << status;
+
+    // The custom sizes are the fuller sample's (added last: the printer list
+    // above names the office printer first).
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    ASSERT_EQ(Vdlx("customsize add Fuller Postcard 100 148").status, 0);
+    EXPECT_TRUE(Has(Json("customsize list Fuller"),
+                    "{\"printer\":\"Fuller\",\"entries\":10,\"sizes\":[{\"entry\":0,\"name\":\"Postcard\","
+                    "\"widthMm\":100.0,\"lengthMm\":148.0,\"widthInch\":3.94,\"lengthInch\":5.83,\"paper\":384}]}\n"));
 }
 
 // Without --json each listing keeps its text, and a verb that lists nothing

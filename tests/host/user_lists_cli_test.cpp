@@ -35,7 +35,8 @@ protected:
     // The fuller sample beside the office printer: its paper list names the
     // custom slots, so it takes the user's custom sizes (the office one does not).
     void AddFuller() {
-        CliRun add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL"));
+        CliRun add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                          " --driver " + Quote("VDLX Fuller"));
         ASSERT_EQ(add.status, 0) << add.err;
     }
     // A key written into an initialisation file of the machine.
@@ -379,7 +380,8 @@ TEST_F(DeliveredCustomSizesCli, APrinterWithoutCustomSlotsListsNoneOfTheMachines
     const Case cases[] = {
         {"office printer with the fuller package", "", "printer add OF --model " + office + package},
         {"office printer beside a fuller printer",
-         "printer add PR --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + package,
+         "printer add PR --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --driver " + Quote("VDLX Fuller") +
+             package,
          "printer add OF --model " + office},
     };
     const std::string none = "custom sizes of OF: none (the printer offers no custom sizes)\n";
@@ -387,7 +389,9 @@ TEST_F(DeliveredCustomSizesCli, APrinterWithoutCustomSlotsListsNoneOfTheMachines
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         machine_ = root + "-" + std::to_string(&c - cases);
-        if (!c.fuller.empty()) ASSERT_EQ(Vdlx(c.fuller).status, 0);
+        if (!c.fuller.empty()) {
+            ASSERT_EQ(Vdlx(c.fuller).status, 0);
+        }
         ASSERT_EQ(Vdlx(c.office).status, 0);
         // The package's four sizes are in the machine's data file.
         EXPECT_TRUE(Has(Section(0), "wdmFreeSizeName=Postcard\r\n")) << Section(0);

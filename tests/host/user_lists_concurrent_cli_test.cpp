@@ -31,7 +31,8 @@ protected:
         CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
         ASSERT_EQ(add.status, 0) << add.err;
         // The custom sizes are the fuller sample's: the office one offers none.
-        add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL"));
+        add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                   " --driver " + Quote("VDLX Fuller"));
         ASSERT_EQ(add.status, 0) << add.err;
     }
 
