@@ -18,6 +18,7 @@
 #include "common/persist/setting_ini.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
@@ -93,6 +94,13 @@ int64_t ListedLength(core::PrinterContext* ctx, uint16_t id, int kind, int32_t d
     return length;
 }
 
+// The refusal of a verb on a printer whose paper list names no custom slot
+// (core::OffersCustomSlots). The entries of the data file are the machine's,
+// shared by every printer of it: there they are another printer's sizes.
+int NoSizes(const std::string& verb, const std::string& printer) {
+    return host::Fail(verb + ": printer '" + printer + "' offers no custom sizes (its paper list has none)");
+}
+
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
     if (pos.size() > 2) return host::UsageFault("customsize list: unexpected argument '" + pos[2] + "'");
@@ -101,13 +109,17 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
     if (!err.empty()) return host::Fail(err);
     core::LoadFreeSizeSlots(h.ctx);
     std::vector<int> used;
-    // The user's sizes: an empty entry (no name) is free for the next one.
-    for (int n = 0; n < core::kUserFreeSizeCount; ++n)
+    // The user's sizes: an empty entry (no name) is free for the next one. A
+    // printer whose paper list names no custom slot has none: the entries of
+    // the data file are another printer's there.
+    const bool offered = core::OffersCustomSlots(h.ctx);
+    for (int n = 0; offered && n < core::kUserFreeSizeCount; ++n)
         if (core::IsFreeSizeEntryNamed(h.ctx, n)) used.push_back(n);
     const bool json = args.Has("--json");
     std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"entries\":" +
-                      std::to_string(core::kUserFreeSizeCount) + ",\"sizes\":[";
-    if (!json) std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
+                      std::to_string(offered ? core::kUserFreeSizeCount : 0) + ",\"sizes\":[";
+    if (!json && !offered) std::printf("custom sizes of %s: none (the printer offers no custom sizes)\n", pos[1].c_str());
+    else if (!json) std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
     for (int n : used) {
         const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
         char name[65] = {};
@@ -142,6 +154,8 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = host::OpenUserLists(pos, "customsize add", h);
     if (!err.empty()) return host::Fail(err);
+    // A size the paper list cannot name would be a paper no road takes.
+    if (!core::OffersCustomSlots(h.ctx)) return NoSizes("customsize add", pos[1]);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
     err = host::ListNameText("a size name", pos[2]);
@@ -200,6 +214,8 @@ int CustomSizeDelete(const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = host::OpenUserLists(pos, "customsize delete", h);
     if (!err.empty()) return host::Fail(err);
+    // The entries such a printer would find are another printer's.
+    if (!core::OffersCustomSlots(h.ctx)) return NoSizes("customsize delete", pos[1]);
     int n = -1;
     switch (core::DeleteFreeSizeEntry(h.ctx, Widen(pos[2]).c_str(), &n)) {
         case core::kListChangeDone: break;
@@ -233,6 +249,8 @@ VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes"
              "           decimals), within the model's custom-size limits\n"
              "       vdlx customsize delete PRINTER NAME\n"
              "           removes the custom size of that name: its entry stays, empty (no name,\n"
-             "           210 x 297 mm), free for the next size\n",
+             "           210 x 297 mm), free for the next size\n"
+             "       A printer whose paper list names no custom slot has none: list says so,\n"
+             "       add and delete refuse.\n",
              RunCustomSize,
              {{"list", "--json"}, {"add", "--unit="}, {"delete", ""}});

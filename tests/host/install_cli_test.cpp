@@ -346,24 +346,29 @@ TEST_F(InstallCliTest, ScenarioNamesItsFilesOnceTheCustomSizesAreThere) {
     // with the driver package gives them; a fresh sample printer without it
     // has none, and after a size was added and deleted only the first. The
     // refusal names what is lacking and writes nothing.
+    // The fuller sample: its paper list names the custom slots, so it takes
+    // the user's sizes (the office sample takes none).
+    CliRun add = Vdlx("printer add PR --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                      " --driver " + Quote("VDLX Fuller"));
+    ASSERT_EQ(add.status, 0) << add.err;
     const std::string lacking =
         " of its 10 in C:\\_vdlx\\Marlit.ini (an installation with the driver package gives all of them; "
         "'vdlx customsize add' fills the first one lacking)\n";
-    ExpectErrors({{"install scenario P " + Quote("C:\\Scen"),
-                   "vdlx: install scenario: printer 'P' lacks custom-size entries 0-9" + lacking}});
-    ASSERT_EQ(Vdlx("customsize add P Once 100 200").status, 0);
-    ASSERT_EQ(Vdlx("customsize delete P Once").status, 0);
-    ExpectErrors({{"install scenario P " + Quote("C:\\Scen"),
-                   "vdlx: install scenario: printer 'P' lacks custom-size entries 1-9" + lacking}});
+    ExpectErrors({{"install scenario PR " + Quote("C:\\Scen"),
+                   "vdlx: install scenario: printer 'PR' lacks custom-size entries 0-9" + lacking}});
+    ASSERT_EQ(Vdlx("customsize add PR Once 100 200").status, 0);
+    ASSERT_EQ(Vdlx("customsize delete PR Once").status, 0);
+    ExpectErrors({{"install scenario PR " + Quote("C:\\Scen"),
+                   "vdlx: install scenario: printer 'PR' lacks custom-size entries 1-9" + lacking}});
     EXPECT_FALSE(std::filesystem::exists(machine_ + "/drive_c/Scen")) << "nothing written";
     EXPECT_FALSE(std::filesystem::exists(machine_ + "/drive_c/_vdlx/vdlx")) << "no work folder";
     for (int i = 0; i < 9; ++i)
-        ASSERT_EQ(Vdlx("customsize add P Size" + std::to_string(i) + " 100 200").status, 0);
-    ExpectErrors({{"install scenario P " + Quote("C:\\Scen"),
-                   "vdlx: install scenario: printer 'P' lacks custom-size entry 9" + lacking}});
-    ASSERT_EQ(Vdlx("customsize add P Size9 100 200").status, 0);
-    ASSERT_EQ(Vdlx("preset save P Mine").status, 0);
-    CliRun r = Vdlx("install scenario P " + Quote("C:\\Scen"));
+        ASSERT_EQ(Vdlx("customsize add PR Size" + std::to_string(i) + " 100 200").status, 0);
+    ExpectErrors({{"install scenario PR " + Quote("C:\\Scen"),
+                   "vdlx: install scenario: printer 'PR' lacks custom-size entry 9" + lacking}});
+    ASSERT_EQ(Vdlx("customsize add PR Size9 100 200").status, 0);
+    ASSERT_EQ(Vdlx("preset save PR Mine").status, 0);
+    CliRun r = Vdlx("install scenario PR " + Quote("C:\\Scen"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "settings file   C:\\Scen\\Settings.rst")) << r.out;
     EXPECT_TRUE(Has(r.out, "list file       C:\\Scen\\Settings.lst")) << r.out;

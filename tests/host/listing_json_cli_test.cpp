@@ -160,6 +160,13 @@ protected:
         CliRun add = Vdlx("printer add Office --model " + Quote(model_));
         ASSERT_EQ(add.status, 0) << add.err;
     }
+    // The fuller sample beside it, whose paper list names the custom slots:
+    // the office sample takes no custom size.
+    void AddFuller() {
+        CliRun add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                          " --driver " + Quote("VDLX Fuller"));
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
 
     // Runs ARGS --json: exit status 0, nothing on standard error, one JSON
     // value on one line.
@@ -181,7 +188,8 @@ protected:
 
 // Every listing verb, on a printer with something in each of its lists.
 TEST_F(ListingJsonCli, EveryListingGivesOneJsonObject) {
-    ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    ASSERT_EQ(Vdlx("customsize add Fuller Postcard 100 148").status, 0);
     ASSERT_EQ(Vdlx("chapter limits Office 4 2").status, 0);
     ASSERT_EQ(Vdlx("chapter add Office 3").status, 0);
     ASSERT_EQ(Vdlx("preset save Office Standard").status, 0);
@@ -194,6 +202,7 @@ TEST_F(ListingJsonCli, EveryListingGivesOneJsonObject) {
         "preset list Office",
         "stamp list Office",
         "customsize list Office",
+        "customsize list Fuller",
         "chapter list Office",
         "lock show Office",
         "lock show Office tray",
@@ -215,11 +224,6 @@ TEST_F(ListingJsonCli, EveryListingGivesOneJsonObject) {
 // The values of the lists, as they were given (sizes worked out by hand:
 // 100 mm is 3.94 inch, 148 mm 5.83; the first custom entry is paper 384).
 TEST_F(ListingJsonCli, ListingsHoldWhatThePrinterWasGiven) {
-    ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
-    EXPECT_TRUE(Has(Json("customsize list Office"),
-                    "{\"printer\":\"Office\",\"entries\":10,\"sizes\":[{\"entry\":0,\"name\":\"Postcard\","
-                    "\"widthMm\":100.0,\"lengthMm\":148.0,\"widthInch\":3.94,\"lengthInch\":5.83,\"paper\":384}]}\n"));
-
     ASSERT_EQ(Vdlx("chapter limits Office 4 2").status, 0);
     EXPECT_EQ(Json("chapter list Office"),
               "{\"printer\":\"Office\",\"chapterMax\":4,\"chapterTrayMax\":2,\"points\":[]}\n");
@@ -255,14 +259,27 @@ TEST_F(ListingJsonCli, ListingsHoldWhatThePrinterWasGiven) {
 
     const std::string status = Json("api status Office");
     EXPECT_TRUE(Has(status, "{\"id\":9,\"name\":\"Copies\",\"value\":")) << status;
+
+    // The custom sizes are the fuller sample's (added last: the printer list
+    // above names the office printer first).
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    ASSERT_EQ(Vdlx("customsize add Fuller Postcard 100 148").status, 0);
+    EXPECT_TRUE(Has(Json("customsize list Fuller"),
+                    "{\"printer\":\"Fuller\",\"entries\":10,\"sizes\":[{\"entry\":0,\"name\":\"Postcard\","
+                    "\"widthMm\":100.0,\"lengthMm\":148.0,\"widthInch\":3.94,\"lengthInch\":5.83,\"paper\":384}]}\n"));
 }
 
 // Without --json each listing keeps its text, and a verb that lists nothing
 // refuses the option.
 TEST_F(ListingJsonCli, JsonIsOnlyForListings) {
-    CliRun text = Vdlx("customsize list Office");
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    CliRun text = Vdlx("customsize list Fuller");
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(text.out, "custom sizes of Office: 0 of 10\n");
+    EXPECT_EQ(text.out, "custom sizes of Fuller: 0 of 10\n");
+    // The office sample offers no custom size, and says so.
+    text = Vdlx("customsize list Office");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "custom sizes of Office: none (the printer offers no custom sizes)\n");
     ExpectErrors({
         {"preset save Office X --json", "vdlx: preset save: unknown option '--json'\n"},
         {"chapter add Office 3 --json", "vdlx: chapter add: unknown option '--json'\n"},

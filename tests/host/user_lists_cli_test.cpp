@@ -32,6 +32,13 @@ protected:
         CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
         ASSERT_EQ(add.status, 0) << add.err;
     }
+    // The fuller sample beside the office printer: its paper list names the
+    // custom slots, so it takes the user's custom sizes (the office one does not).
+    void AddFuller() {
+        CliRun add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                          " --driver " + Quote("VDLX Fuller"));
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
     // A key written into an initialisation file of the machine.
     void PutKey(const std::u16string& file, const std::u16string& section, const std::u16string& key,
                 const std::u16string& value) {
@@ -163,28 +170,30 @@ TEST_F(UserListsCli, APresetNameAndCommentAreNoLongerThanThePresetKeeps) {
 // A list entry is named by one line of plain text: control characters are
 // refused as line breaks are, and nothing is written.
 TEST_F(UserListsCli, ControlCharactersInNamesAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
     ASSERT_EQ(Vdlx("preset save Office Standard").status, 0);
-    ASSERT_EQ(Vdlx("customsize list Office").status, 0);
+    ASSERT_EQ(Vdlx("customsize list Fuller").status, 0);
     const std::string before = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
     ExpectErrors({
         {"preset save Office " + Quote("tab\tbed"),
          "vdlx: preset save: a preset name must not hold a control character (such as a tab)\n"},
         {"preset save Office " + Quote("esc\x1b[2Jape"),
          "vdlx: preset save: a preset name must not hold a control character (such as a tab)\n"},
-        {"customsize add Office " + Quote("bell\x07") + " 100 148",
+        {"customsize add Fuller " + Quote("bell\x07") + " 100 148",
          "vdlx: customsize add: a size name must not hold a control character (such as a tab)\n"},
-        {"customsize add Office " + Quote("del\x7f") + " 100 148",
+        {"customsize add Fuller " + Quote("del\x7f") + " 100 148",
          "vdlx: customsize add: a size name must not hold a control character (such as a tab)\n"},
     });
     EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini"), before);
-    EXPECT_EQ(Vdlx("customsize list Office").out, "custom sizes of Office: 0 of 10\n");
+    EXPECT_EQ(Vdlx("customsize list Fuller").out, "custom sizes of Fuller: 0 of 10\n");
 }
 
 // A list file larger than the readers take is reported by every list
 // command: its lists are unknown, not empty, and nothing is added to it.
 TEST_F(UserListsCli, AListFileTooLargeToReadIsReportedNotListedEmpty) {
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
     ASSERT_EQ(Vdlx("preset save Office Standard").status, 0);
-    ASSERT_EQ(Vdlx("customsize add Office Card 100 148").status, 0);
+    ASSERT_EQ(Vdlx("customsize add Fuller Card 100 148").status, 0);
     const std::string iniFile = machine_ + "/drive_c/_vdlx/Marlit.ini";
     {
         std::FILE* f = std::fopen(iniFile.c_str(), "ab");
@@ -201,8 +210,8 @@ TEST_F(UserListsCli, AListFileTooLargeToReadIsReportedNotListedEmpty) {
         {"preset list Office", "vdlx: preset list: " + why},
         {"preset save Office Later", "vdlx: preset save: " + why},
         {"preset delete Office Standard", "vdlx: preset delete: " + why},
-        {"customsize list Office", "vdlx: customsize list: " + why},
-        {"customsize add Office Other 100 148", "vdlx: customsize add: " + why},
+        {"customsize list Fuller", "vdlx: customsize list: " + why},
+        {"customsize add Fuller Other 100 148", "vdlx: customsize add: " + why},
         {"stamp list Office", "vdlx: stamp list: " + why},
     });
     EXPECT_EQ(std::filesystem::file_size(iniFile), size);
@@ -263,25 +272,26 @@ TEST_F(UserListsCli, StampsAreListedWithTheirTexts) {
 }
 
 TEST_F(UserListsCli, CustomSizesAreAddedListedAndDeleted) {
-    CliRun add = Vdlx("customsize add Office Postcard 100 148");
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    CliRun add = Vdlx("customsize add Fuller Postcard 100 148");
     ASSERT_EQ(add.status, 0) << add.err;
     EXPECT_EQ(add.out, "added        custom size 'Postcard' 100 x 148 mm as entry 0 (paper 384)\n");
-    add = Vdlx("customsize add Office Index 5 8 --unit inch");
+    add = Vdlx("customsize add Fuller Index 5 8 --unit inch");
     ASSERT_EQ(add.status, 0) << add.err;
     EXPECT_EQ(add.out, "added        custom size 'Index' 5 x 8 inch as entry 1 (paper 385)\n");
-    CliRun list = Vdlx("customsize list Office");
+    CliRun list = Vdlx("customsize list Fuller");
     ASSERT_EQ(list.status, 0) << list.err;
     // 100 mm is 4724 dots at 1200 dpi (3.94 in the shortest that reaches
     // them), 148 mm 6992 (5.83 in); 5 inch 6000 dots (127.0 mm), 8 inch 9600 (203.2 mm).
-    EXPECT_EQ(list.out, "custom sizes of Office: 2 of 10\n"
+    EXPECT_EQ(list.out, "custom sizes of Fuller: 2 of 10\n"
                         "  0   Postcard                 100.0 x 148.0 mm (3.94 x 5.83 in)  paper 384\n"
                         "  1   Index                    127.0 x 203.2 mm (5.00 x 8.00 in)  paper 385\n");
-    ASSERT_EQ(Vdlx("customsize delete Office postcard").status, 0);
-    list = Vdlx("customsize list Office");
-    EXPECT_EQ(list.out, "custom sizes of Office: 1 of 10\n"
+    ASSERT_EQ(Vdlx("customsize delete Fuller postcard").status, 0);
+    list = Vdlx("customsize list Fuller");
+    EXPECT_EQ(list.out, "custom sizes of Fuller: 1 of 10\n"
                         "  1   Index                    127.0 x 203.2 mm (5.00 x 8.00 in)  paper 385\n");
     // The freed entry is taken by the next size.
-    add = Vdlx("customsize add Office Label 90.5 150");
+    add = Vdlx("customsize add Fuller Label 90.5 150");
     EXPECT_EQ(add.out, "added        custom size 'Label' 90.5 x 150 mm as entry 0 (paper 384)\n");
 }
 
@@ -290,17 +300,18 @@ TEST_F(UserListsCli, CustomSizesAreAddedListedAndDeleted) {
 // 23.62 (rounded inward), so that is what the list shows, and what it shows
 // is taken by add in that unit.
 TEST_F(UserListsCli, ASizeAtTheLimitsIsListedInLengthsAddTakes) {
-    ASSERT_EQ(Vdlx("customsize add Office Widest 305 600").status, 0);
-    CliRun list = Vdlx("customsize list Office");
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    ASSERT_EQ(Vdlx("customsize add Fuller Widest 305 600").status, 0);
+    CliRun list = Vdlx("customsize list Fuller");
     ASSERT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out, "custom sizes of Office: 1 of 10\n"
+    EXPECT_EQ(list.out, "custom sizes of Fuller: 1 of 10\n"
                         "  0   Widest                   305.0 x 600.0 mm (12.00 x 23.62 in)  paper 384\n");
-    CliRun json = Vdlx("customsize list Office --json");
+    CliRun json = Vdlx("customsize list Fuller --json");
     EXPECT_TRUE(Has(json.out, "\"widthMm\":305.0,\"lengthMm\":600.0,\"widthInch\":12.00,\"lengthInch\":23.62,"))
         << json.out;
-    CliRun add = Vdlx("customsize add Office Inches 12.00 23.62 --unit inch");
+    CliRun add = Vdlx("customsize add Fuller Inches 12.00 23.62 --unit inch");
     EXPECT_EQ(add.status, 0) << add.err;
-    ExpectErrors({{"customsize add Office Over 12.01 23.62 --unit inch",
+    ExpectErrors({{"customsize add Fuller Over 12.01 23.62 --unit inch",
                    "vdlx: customsize add: width 12.01 inch is outside 3.55-12.00 inch\n"}});
 }
 
@@ -333,12 +344,11 @@ TEST_F(DeliveredCustomSizesCli, ASizeTakesAnEmptyEntryAndItsDeleteKeepsTheTen) {
         "  1   Photo 4 x 6              101.6 x 152.4 mm (4.00 x 6.00 in)  paper 385\n"
         "  2   Index card 5 x 8         127.0 x 203.2 mm (5.00 x 8.00 in)  paper 386\n"
         "  3   A4 long                  210.0 x 350.0 mm (8.27 x 13.78 in)  paper 387\n";
-    const std::string root = machine_;
-    for (const char* model : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
-        SCOPED_TRACE(model);
-        machine_ = root + "-" + model;
+    // The fuller sample, whose paper list names the ten custom slots (the
+    // office sample installed with the same package takes none: below).
+    {
         const std::string fixtures = testsupport::FixturesDir();
-        ASSERT_EQ(Vdlx("printer add P --model " + Quote(fixtures + "/models/" + model) + " --package " +
+        ASSERT_EQ(Vdlx("printer add P --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
                        Quote(fixtures + "/install/VDLXPR1"))
                       .status,
                   0);
@@ -374,12 +384,67 @@ TEST_F(DeliveredCustomSizesCli, ASizeTakesAnEmptyEntryAndItsDeleteKeepsTheTen) {
     }
 }
 
+// The entries live machine-wide in the data file, shared by every printer of
+// the machine. A printer whose paper list names no custom slot (the office
+// sample) offers none: installed with the fuller package, or beside a fuller
+// printer that brought its four sizes, it lists none of them as its own, and
+// add and delete refuse in one line and leave the stored entries as they are.
+TEST_F(DeliveredCustomSizesCli, APrinterWithoutCustomSlotsListsNoneOfTheMachinesSizes) {
+    const std::string fixtures = testsupport::FixturesDir();
+    const std::string office = Quote(fixtures + "/models/VDLXOF1.VDL");
+    const std::string package = " --package " + Quote(fixtures + "/install/VDLXPR1");
+    const std::string root = machine_;
+    struct Case {
+        const char* what;
+        std::string fuller;  // the fuller printer's add, or "" for none
+        std::string office;  // the office printer's add
+    };
+    const Case cases[] = {
+        {"office printer with the fuller package", "", "printer add OF --model " + office + package},
+        {"office printer beside a fuller printer",
+         "printer add PR --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --driver " + Quote("VDLX Fuller") +
+             package,
+         "printer add OF --model " + office},
+    };
+    const std::string none = "custom sizes of OF: none (the printer offers no custom sizes)\n";
+    const std::string refused = "printer 'OF' offers no custom sizes (its paper list has none)\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine_ = root + "-" + std::to_string(&c - cases);
+        if (!c.fuller.empty()) {
+            ASSERT_EQ(Vdlx(c.fuller).status, 0);
+        }
+        ASSERT_EQ(Vdlx(c.office).status, 0);
+        // The package's four sizes are in the machine's data file.
+        EXPECT_TRUE(Has(Section(0), "wdmFreeSizeName=Postcard\r\n")) << Section(0);
+        const std::string before = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+        CliRun list = Vdlx("customsize list OF");
+        ASSERT_EQ(list.status, 0) << list.err;
+        EXPECT_EQ(list.out, none);
+        EXPECT_EQ(Vdlx("customsize list OF --json").out, "{\"printer\":\"OF\",\"entries\":0,\"sizes\":[]}\n");
+        ExpectErrors({
+            {"customsize add OF A 100 148", "vdlx: customsize add: " + refused},
+            {"customsize add OF Postcard 100 148", "vdlx: customsize add: " + refused},
+            {"customsize delete OF Postcard", "vdlx: customsize delete: " + refused},
+        });
+        EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini"), before);
+        // The fuller printer keeps listing and taking its sizes.
+        if (!c.fuller.empty()) {
+            EXPECT_TRUE(Has(Vdlx("customsize list PR").out, "custom sizes of PR: 4 of 10\n  0   Postcard ")) << c.what;
+            CliRun add = Vdlx("customsize add PR A 100 148");
+            EXPECT_EQ(add.out, "added        custom size 'A' 100 x 148 mm as entry 4 (paper 388)\n") << add.err;
+            EXPECT_EQ(Vdlx("customsize list OF").out, none);
+        }
+    }
+}
+
 TEST_F(UserListsCli, FullListsAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
     for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(Vdlx("customsize add Office S" + std::to_string(i) + " 100 150").status, 0) << i;
+        ASSERT_EQ(Vdlx("customsize add Fuller S" + std::to_string(i) + " 100 150").status, 0) << i;
     for (int i = 0; i < 16; ++i) ASSERT_EQ(Vdlx("preset save Office P" + std::to_string(i)).status, 0) << i;
     ExpectErrors({
-        {"customsize add Office More 100 150",
+        {"customsize add Fuller More 100 150",
          "vdlx: customsize add: the custom size list is full (10 sizes); delete one first\n"},
         {"preset save Office More", "vdlx: preset save: the preset list is full (16 presets); delete one first\n"},
     });
@@ -390,6 +455,7 @@ TEST_F(UserListsCli, FullListsAreRefused) {
 // Names and texts from the command line never add lines to an ini file: each
 // is refused in one line and the data initialisation file stays as it was.
 TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
     ASSERT_EQ(Vdlx("preset save Office Draft").status, 0);
     const std::string iniFile = machine_ + "/drive_c/_vdlx/Marlit.ini";
     const std::string before = testsupport::Slurp(iniFile);
@@ -400,7 +466,7 @@ TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
          "vdlx: preset save: --comment TEXT must be one line, without a line break\n"},
         {"preset save Office Fine --set " + Quote("rdmHFString=a\nChapterMax=77"),
          "vdlx: preset save: the text of rdmHFString must be one line, without a line break\n"},
-        {"customsize add Office " + Quote("A5\nChapterMax=77") + " 148 210",
+        {"customsize add Fuller " + Quote("A5\nChapterMax=77") + " 148 210",
          "vdlx: customsize add: a size name must be one line, without a line break\n"},
     });
     // The printer's initialisation wrote its own keys (a "ChapterMax" of 0
@@ -468,23 +534,25 @@ TEST_F(UserListsCli, AStampCountBeyondTheListIsHeldToIt) {
 // A custom size's name is kept whole (32 characters at most), so it is never
 // added twice under one cut name and is deleted by the name it was added with.
 TEST_F(UserListsCli, ACustomSizeNameIsNoLongerThanItsSettingKeeps) {
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
     const std::string longest(32, 'n');
     const std::string longer = longest + "-and-more";
     ExpectErrors({
-        {"customsize add Office " + longer + " 100 148", "vdlx: customsize add: a size name has 1 to 32 characters\n"},
+        {"customsize add Fuller " + longer + " 100 148", "vdlx: customsize add: a size name has 1 to 32 characters\n"},
     });
-    ASSERT_EQ(Vdlx("customsize add Office " + longest + " 100 148").status, 0);
+    ASSERT_EQ(Vdlx("customsize add Fuller " + longest + " 100 148").status, 0);
     ExpectErrors({
-        {"customsize add Office " + longest + " 100 148",
-         "vdlx: customsize add: printer 'Office' already has a custom size named '" + longest + "'\n"},
+        {"customsize add Fuller " + longest + " 100 148",
+         "vdlx: customsize add: printer 'Fuller' already has a custom size named '" + longest + "'\n"},
     });
-    CliRun del = Vdlx("customsize delete Office " + longest);
+    CliRun del = Vdlx("customsize delete Fuller " + longest);
     ASSERT_EQ(del.status, 0) << del.err;
-    EXPECT_EQ(Vdlx("customsize list Office").out, "custom sizes of Office: 0 of 10\n");
+    EXPECT_EQ(Vdlx("customsize list Fuller").out, "custom sizes of Fuller: 0 of 10\n");
 }
 
 TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
-    ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
+    ASSERT_NO_FATAL_FAILURE(AddFuller());
+    ASSERT_EQ(Vdlx("customsize add Fuller Postcard 100 148").status, 0);
     ExpectErrors({
         {"preset list Nobody", "vdlx: preset list: printer 'Nobody' not found\n"},
         {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is neither a number nor an option of dmCopies\n"},
@@ -505,25 +573,25 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"preset refresh Nobody", "vdlx: preset refresh: printer 'Nobody' not found\n"},
         {"stamp list Nobody", "vdlx: stamp list: printer 'Nobody' not found\n"},
         {"customsize add Nobody Card 100 150", "vdlx: customsize add: printer 'Nobody' not found\n"},
-        {"customsize add Office Card wide 150",
+        {"customsize add Fuller Card wide 150",
          "vdlx: customsize add: width 'wide' is not a length in mm (at most 1 decimal)\n"},
-        {"customsize add Office Card 100 150.25",
+        {"customsize add Fuller Card 100 150.25",
          "vdlx: customsize add: length '150.25' is not a length in mm (at most 1 decimal)\n"},
-        {"customsize add Office Card 4 6 --unit cm", "vdlx: customsize add: --unit is mm or inch, not 'cm'\n"},
+        {"customsize add Fuller Card 4 6 --unit cm", "vdlx: customsize add: --unit is mm or inch, not 'cm'\n"},
         // The file keeps no blanks around a name: such a name would come back
         // as an empty entry or under another name.
-        {"customsize add Office " + Quote("  ") + " 100 150",
+        {"customsize add Fuller " + Quote("  ") + " 100 150",
          "vdlx: customsize add: a size name must not begin or end with a space\n"},
-        {"customsize add Office " + Quote(" Card") + " 100 150",
+        {"customsize add Fuller " + Quote(" Card") + " 100 150",
          "vdlx: customsize add: a size name must not begin or end with a space\n"},
-        {"customsize add Office " + Quote("Card ") + " 100 150",
+        {"customsize add Fuller " + Quote("Card ") + " 100 150",
          "vdlx: customsize add: a size name must not begin or end with a space\n"},
-        {"customsize add Office Card 1 150", "vdlx: customsize add: width 1 mm is outside 90.0-305.0 mm\n"},
-        {"customsize add Office postcard 100 150",
-         "vdlx: customsize add: printer 'Office' already has a custom size named 'postcard'\n"},
-        {"customsize delete Office Missing", "vdlx: customsize delete: printer 'Office' has no custom size named 'Missing'\n"},
+        {"customsize add Fuller Card 1 150", "vdlx: customsize add: width 1 mm is outside 90.0-305.0 mm\n"},
+        {"customsize add Fuller postcard 100 150",
+         "vdlx: customsize add: printer 'Fuller' already has a custom size named 'postcard'\n"},
+        {"customsize delete Fuller Missing", "vdlx: customsize delete: printer 'Fuller' has no custom size named 'Missing'\n"},
     });
-    ExpectErrors({{"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"}, {"preset list", "vdlx: preset list: missing printer name\n"}, {"preset list Office extra", "vdlx: preset list: unexpected argument 'extra'\n"}, {"preset save Office", "vdlx: preset save: missing preset name\n"}, {"preset apply Office", "vdlx: preset apply: missing preset name\n"}, {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"}, {"customsize add", "vdlx: customsize add: missing printer name\n"}, {"customsize add Office", "vdlx: customsize add: missing size name\n"}, {"customsize add Office Card 100", "vdlx: customsize add: needs NAME WIDTH LENGTH\n"}, {"customsize list Office extra", "vdlx: customsize list: unexpected argument 'extra'\n"}}, 2);
+    ExpectErrors({{"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"}, {"preset list", "vdlx: preset list: missing printer name\n"}, {"preset list Office extra", "vdlx: preset list: unexpected argument 'extra'\n"}, {"preset save Office", "vdlx: preset save: missing preset name\n"}, {"preset apply Office", "vdlx: preset apply: missing preset name\n"}, {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"}, {"customsize add", "vdlx: customsize add: missing printer name\n"}, {"customsize add Fuller", "vdlx: customsize add: missing size name\n"}, {"customsize add Fuller Card 100", "vdlx: customsize add: needs NAME WIDTH LENGTH\n"}, {"customsize list Fuller extra", "vdlx: customsize list: unexpected argument 'extra'\n"}}, 2);
     ExpectErrors({
         {"preset",
          "vdlx: preset: usage: vdlx preset list PRINTER [--json] | vdlx preset save PRINTER NAME [--comment TEXT] "

@@ -30,6 +30,10 @@ protected:
         CliTest::SetUp();
         CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
         ASSERT_EQ(add.status, 0) << add.err;
+        // The custom sizes are the fuller sample's: the office one offers none.
+        add = Vdlx("printer add Fuller --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                   " --driver " + Quote("VDLX Fuller"));
+        ASSERT_EQ(add.status, 0) << add.err;
     }
 
     // One vdlx command per name, all run at once; each must succeed.
@@ -93,7 +97,7 @@ protected:
     }
 
     std::set<std::string> CustomSizeNames() {
-        CliRun list = Vdlx("customsize list Office");
+        CliRun list = Vdlx("customsize list Fuller");
         EXPECT_EQ(list.status, 0) << list.err;
         std::set<std::string> names;
         size_t at = list.out.find('\n');
@@ -180,13 +184,13 @@ TEST_F(UserListsAtOnceCli, InstallsAtOnceListEachPresetOnce) {
 }
 
 TEST_F(UserListsAtOnceCli, CustomSizesAddedAtOnceAreAllKeptUpToTheTenEntries) {
-    AllAtOnce(Names("s", kAtOnce), "customsize add Office ", " 100 150");
+    AllAtOnce(Names("s", kAtOnce), "customsize add Fuller ", " 100 150");
     const std::vector<std::string> first = Names("s", kAtOnce);
     EXPECT_EQ(CustomSizeNames(), std::set<std::string>(first.begin(), first.end()));
 
     // Eight more at once: two find a free entry, six find the list full.
     std::vector<std::string> args;
-    for (const std::string& n : Names("t", kAtOnce)) args.push_back("customsize add Office " + n + " 120 180");
+    for (const std::string& n : Names("t", kAtOnce)) args.push_back("customsize add Fuller " + n + " 120 180");
     int added = 0;
     for (const CliRun& r : VdlxAtOnce(args)) {
         if (r.status == 0) {
@@ -200,7 +204,7 @@ TEST_F(UserListsAtOnceCli, CustomSizesAddedAtOnceAreAllKeptUpToTheTenEntries) {
     EXPECT_EQ(CustomSizeNames().size(), 10u);
 
     // Eight deletes at once remove the eight they name.
-    AllAtOnce(first, "customsize delete Office ", "");
+    AllAtOnce(first, "customsize delete Fuller ", "");
     const std::set<std::string> left = CustomSizeNames();
     EXPECT_EQ(left.size(), 2u);
     for (const std::string& n : left) EXPECT_EQ(n[0], 't') << n;
@@ -222,7 +226,7 @@ TEST_F(UserListsAtOnceCli, ListChangesStayWhileSingleKeysOfTheFileAreWritten) {
             lastLimits.clear();
             for (int i = 0; i < 2; ++i) {
                 sizes.push_back("c" + r + std::to_string(i));
-                args.push_back("customsize add Office " + sizes.back() + " 100 150");
+                args.push_back("customsize add Fuller " + sizes.back() + " 100 150");
             }
             presets.push_back("p" + r);
             args.push_back("preset save Office " + presets.back());
@@ -238,7 +242,7 @@ TEST_F(UserListsAtOnceCli, ListChangesStayWhileSingleKeysOfTheFileAreWritten) {
         }
         EXPECT_EQ(CustomSizeNames(), std::set<std::string>(sizes.begin(), sizes.end())) << "cycle " << cycle;
         EXPECT_EQ(lastLimits.count(Key("C:\\_vdlx\\Marlit.ini", u"Office", u"ChapterMax")), 1u);
-        for (const std::string& n : sizes) ASSERT_EQ(Vdlx("customsize delete Office " + n).status, 0) << n;
+        for (const std::string& n : sizes) ASSERT_EQ(Vdlx("customsize delete Fuller " + n).status, 0) << n;
     }
     std::set<std::string> listed;
     for (const Preset& p : Presets()) {
