@@ -342,6 +342,10 @@ int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop) {
         if (!ReadDefaultFile(defaultRst, language, unsigned(i), path.data(), ctx)) return 0;
         defaults.push_back(std::move(path));
     }
+    // A package given again reaches the delivered presets listed already:
+    // their companions are rebuilt from the delivered files first, so the
+    // checks below judge, and the printer applies, what the package holds.
+    if (!RebuildListedPresetCompanions(ctx)) return 0;
     for (int i = 0; i < count; ++i) {
         PresetEntry& e = entries[size_t(i)];
         if (HasExtension(e.storedPath, TEXT("rsr"))) {
@@ -361,7 +365,8 @@ int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop) {
     bool dropping = false;
     for (int i = 0; i < count; ++i) dropping = dropping || entries[size_t(i)].dropMark;
     if (dropping && confirmDrop && !confirmDrop(ctx)) return 0;
-    // The kept entries and their count in one rewrite of the list.
+    // The kept entries and their count in one rewrite of the list; a list
+    // that keeps every entry is left as the file holds it, byte for byte.
     std::vector<const WCHAR*> paths, names, comments;
     for (int i = 0; i < count; ++i) {
         const PresetEntry& e = entries[size_t(i)];
@@ -370,7 +375,7 @@ int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop) {
         names.push_back(e.name);
         comments.push_back(e.comment);
     }
-    if (!RewritePresetList(ctx, int(paths.size()), paths.data(), names.data(), comments.data())) return 0;
+    if (dropping && !RewritePresetList(ctx, int(paths.size()), paths.data(), names.data(), comments.data())) return 0;
     return InstallDefaultPresets(defaultRst, language, kInstallRefreshFlags, ctx, count, entries.data()) ? 1 : 0;
 }
 

@@ -60,9 +60,11 @@ int HasBatchInstRst(PrinterContext* ctx);
 // one hold of the settings-file mutex from the first read of the list to the
 // last entry added: rewrites the list without the ones that no longer apply,
 // then adds the delivered presets that now apply (InstallDefaultPresets with
-// the refresh flags). 1 when the delivered presets were processed; 0 without a
-// "DefaultRst" or "NumDeficonfiles", or when one listed file name cannot be
-// used (the list is then unchanged). When entries would leave the list and
+// the refresh flags). The companions of the delivered presets listed already
+// are rebuilt from their delivered files first (RebuildListedPresetCompanions),
+// so a package given again reaches them. 1 when the delivered presets were
+// processed; 0 without a "DefaultRst" or "NumDeficonfiles", or when one
+// listed file name cannot be used (the list is then unchanged). When entries would leave the list and
 // confirmDrop is given, it is asked first: false keeps the list as it is
 // (result 0).
 using PresetDropConfirm = bool (*)(PrinterContext* ctx);

@@ -555,13 +555,21 @@ int AssignPresetFileName(PrinterContext* ctx, int n) {
     return written;
 }
 
+int IsFixedPresetSlot(PrinterContext* ctx, int n) {
+    if (!Usable(ctx) || n != 0) return 0;
+    SettingsFilesLockScope lock(ctx);
+    return IsFixedListedPreset(ReadFreshPresets(ctx), n) ? 1 : 0;
+}
+
 int SwapPresetEntries(PrinterContext* ctx, int a, int b) {
     if (!Usable(ctx) || a < 0 || b < 0 || a == b) return 0;
     int result;
     {
         SettingsFilesLockScope lock(ctx);
-        const int count = BoundedCount(ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count")), kPresetListLimit);
+        const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
+        const int count = BoundedCount(int(list.size()), kPresetListLimit);
         if (a >= count || b >= count) return 0;
+        if (IsFixedListedPreset(list, a) || IsFixedListedPreset(list, b)) return 0;
         const WCHAR* section = GetPrinterSection(ctx);
         const std::vector<IniSectionLine> lines = ReadFreshSection(ctx, section);
         std::vector<KeyEdit> edits;

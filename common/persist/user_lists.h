@@ -124,8 +124,15 @@ int MakeUserPresetFileName(PrinterContext* ctx, WCHAR* out, DWORD size);
 // Gives listed slot n a user file name of its own when its path is empty or
 // names a delivered file (ending in "r"); 1 when the slot has a usable name.
 int AssignPresetFileName(PrinterContext* ctx, int n);
+// 1 when listed slot n is the printer's first preset as delivered (slot 0,
+// its file one the installation built), which is neither stored over, moved
+// nor removed; a first preset the user saved is the user's (0). Every road
+// that changes the list asks this one answer.
+int IsFixedPresetSlot(PrinterContext* ctx, int n);
 // Exchanges the path, "Name" and "Comment" entries of two listed slots in
-// place, under the lock of the settings files; frees the preset cache.
+// place, under the lock of the settings files; frees the preset cache. A
+// delivered first preset keeps its place (IsFixedPresetSlot): 0, nothing
+// exchanged, when either slot is it.
 int SwapPresetEntries(PrinterContext* ctx, int a, int b);
 // Removes the preset of that name (the later entries move up; its file is
 // kept), looked up and removed under one hold of the mutex; a delivered first

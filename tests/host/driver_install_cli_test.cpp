@@ -474,4 +474,48 @@ TEST_F(DriverInstallCli, APresetAppliedListsTheSettingsAJobCarries) {
     EXPECT_FALSE(Has(r.out, "  wdm")) << r.out;
 }
 
+// A refresh of the preset list rebuilds the companions of the delivered
+// presets listed already from the delivered files, as the add and the
+// install do: after the driver's data folder received a changed preset file
+// (a package given again, its printer's companion not yet rebuilt), the
+// printer applies the new settings. A package as it was leaves the list as it
+// is (4 stay 4) and every file of the data directory byte for byte.
+TEST_F(DriverInstallCli, APresetRefreshRebuildsTheListedCompanions) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const std::string data = machine_ + "/drive_c/_vdlx";
+    const auto files = [&] {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::recursive_directory_iterator(data))
+            if (e.is_regular_file()) all[e.path().string()] = Slurp(e.path().string());
+        return all;
+    };
+    const auto stapled = [&] {
+        CliRun r = Vdlx("preset apply PR1 'Two-sided and stapled'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "rdmFuncSelectDuplex          0 -> 1\n")) << r.out;
+        return Has(r.out, "rdmFuncSelectStaple          0 -> 1\n");
+    };
+    const std::string listed = Vdlx("preset list PR1").out;
+    ASSERT_TRUE(Has(listed, "presets of PR1: 4\n")) << listed;
+    const std::map<std::string, std::string> before = files();
+    CliRun r = Vdlx("preset refresh PR1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "refreshed    4 -> 4 presets from")) << r.out;
+    EXPECT_TRUE(files() == before);
+    EXPECT_TRUE(stapled());
+
+    const std::string delivered = data + "/VDLX PR1/PRDuplex.rsd";
+    std::string duplex = Slurp(delivered);
+    const size_t at = duplex.find("rdmFuncSelectStaple=1");
+    ASSERT_NE(at, std::string::npos);
+    duplex.replace(at, 21, "rdmFuncSelectStaple=0");
+    Spill(delivered, duplex);
+    EXPECT_TRUE(stapled());  // the companion still holds the old settings
+    r = Vdlx("preset refresh PR1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "refreshed    4 -> 4 presets from")) << r.out;
+    EXPECT_EQ(Vdlx("preset list PR1").out, listed);
+    EXPECT_FALSE(stapled());
+}
+
 }  // namespace

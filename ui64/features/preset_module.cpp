@@ -138,6 +138,12 @@ void SelectPresetSlot(PrinterContext* ctx, int n) {
 // A warning box over the window, caption the printer's name.
 void Warn(PrinterContext* ctx, HWND owner, uint16_t id) { ShowMessage(ctx, owner, id); }
 
+// 1 when the settings may be stored into listed slot n: it is not the
+// delivered first preset and its file is not marked read-only.
+int CanStoreIntoSlot(PrinterContext* ctx, int n) {
+    return !core::IsFixedPresetSlot(ctx, n) && IsPresetWritable(ctx, n) == 1 ? 1 : 0;
+}
+
 void FocusEdit(HWND dialog, uint16_t id, bool selectAll) {
     HWND edit = GetDlgItem(dialog, id);
     if (!edit) return;
@@ -268,7 +274,7 @@ int PresetIconListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDesc
 int ChangePreset(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     const int count = core::GetPresetCount(ctx);
     const int slot = PresetNo(ctx) - kFirstPresetOption;
-    if (IsPresetWritable(ctx, slot) == 1)
+    if (CanStoreIntoSlot(ctx, slot))
         core::RaiseChangeFlags(ctx, count == kPresetListLimit ? kChangeOverwriteButton : kChangeNewAndOverwrite);
     else
         core::RaiseChangeFlags(ctx, kChangeNewPresetButton);
@@ -409,7 +415,7 @@ int MaintenanceTextEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescri
     const uint16_t last = LastCommand(ctx);
     CommandControl(ctx, page, control, wParam, lParam);
     const int line = ListSelection(list);
-    if (line <= 0) return 1;
+    if (line < 0 || core::IsFixedPresetSlot(ctx, line)) return 1;
     WCHAR name[kTextChars], comment[kTextChars];
     GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
     if (!name[0]) {
@@ -481,7 +487,7 @@ int MaintenanceDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     }
     case cid::kMaintenanceButtonPresetDelete: {
         const int line = ListSelection(list);
-        if (line <= 0) return 0;
+        if (line < 0 || core::IsFixedPresetSlot(ctx, line)) return 0;
         if (ResolveRuleConflict(ctx, page, control->ruleNode) > 1) return 1;
         const int next = RemovePresetSlot(ctx, line);
         if (next < 0) return 1;
@@ -556,7 +562,8 @@ INT_PTR RefuseRegistration(PrinterContext* ctx, PageDescriptor* page) {
 // The message that tells why a list change failed.
 uint16_t ListChangeMessage(int change) {
     switch (change) {
-    case core::kListChangeReadOnly: return 10024;
+    case core::kListChangeReadOnly:
+    case core::kListChangeFixed: return 10024;
     case core::kListChangeFull: return 10049;
     default: return 10043;  // no file name free, or the file or the list could not be written
     }
@@ -590,7 +597,9 @@ int StoreRegisteredPreset(PrinterContext* ctx, const WCHAR* name, const WCHAR* c
     } else {
         core::AssignPresetFileName(ctx, n);
     }
-    *change = n >= 1 && n < kPresetListLimit ? core::SavePresetSlot(ctx, n, name, comment) : core::kListChangeReadOnly;
+    if (n >= kPresetListLimit) *change = core::kListChangeReadOnly;
+    else if (core::IsFixedPresetSlot(ctx, n)) *change = core::kListChangeFixed;
+    else *change = core::SavePresetSlot(ctx, n, name, comment);
     if (*change == core::kListChangeDone) return n;
     if (added) core::DeletePreset(ctx, n);
     return -1;
@@ -743,7 +752,7 @@ int PresetModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     const int lines = list->window ? int(SendMessageW(WindowOf(list), LB_GETCOUNT, 0, 0)) : core::GetPresetCount(ctx);
     const int v = int(int32_t(GetControlValue(ctx, list))) - kFirstPresetOption;
     const int disabled = PresetButtonDisabled(query->control->controlId, v < 0 ? -1 : v, core::GetPresetCount(ctx),
-                                              lines);
+                                              lines, core::IsFixedPresetSlot(ctx, 0) != 0);
     if (disabled < 0) return 0;
     SetDisableState(query->control, disabled ? 1 : 0);
     query->decided = 1;
@@ -783,35 +792,39 @@ int NotifyPresetNameMatch(PrinterContext* ctx, HWND dialog, int) {
 
 // ---- the list operations ------------------------------------------------------------------------------
 
-int PresetButtonDisabled(uint16_t controlId, int v, int count, int lines) {
+int PresetButtonDisabled(uint16_t controlId, int v, int count, int lines, bool firstFixed) {
+    // The lowest line that moves or goes: line 1 when line 0 is fixed.
+    const int low = firstFixed ? 1 : 0;
     switch (controlId) {
-    case cid::kMaintenanceButtonMoveBack: return !(1 < v && v < count);
-    case cid::kMaintenanceButtonMoveNext: return !(0 < v && v < count - 1);
-    case cid::kMaintenanceButtonPresetDelete: return !(0 < v && v < count);
+    case cid::kMaintenanceButtonMoveBack: return !(low < v && v < count);
+    case cid::kMaintenanceButtonMoveNext: return !(low <= v && v < count - 1);
+    case cid::kMaintenanceButtonPresetDelete: return !(low <= v && v < count);
     case cid::kMaintenanceButtonPresetLoad: return !(lines <= kPresetListLimit - 1);
     case cid::kMaintenanceButtonPresetSave: return !(v >= 0);
     default: return -1;
     }
 }
 
-int PresetMoveTarget(int selected, int step, int count) {
+int PresetMoveTarget(int selected, int step, int count, bool firstFixed) {
     if (selected < 0 || count <= 0) return -1;
     int target = selected + step;
     if (target < 0) target = 0;
     if (target > count - 1) target = count - 1;
-    if (target == selected || target == 0 || selected == 0) return -1;
+    if (target == selected) return -1;
+    if (firstFixed && (target == 0 || selected == 0)) return -1;
     return target;
 }
 
 int MovePresetSlot(PrinterContext* ctx, int selected, int step) {
-    const int target = PresetMoveTarget(selected, step, core::GetPresetCount(ctx));
+    const int target =
+        PresetMoveTarget(selected, step, core::GetPresetCount(ctx), core::IsFixedPresetSlot(ctx, 0) != 0);
     if (target < 0 || !core::SwapPresetEntries(ctx, selected, target)) return -1;
     return target;
 }
 
 int RemovePresetSlot(PrinterContext* ctx, int n) {
     const int count = core::GetPresetCount(ctx);
-    if (n <= 0 || n >= count) return -1;
+    if (n < 0 || n >= count || core::IsFixedPresetSlot(ctx, n)) return -1;
     // The later entries move up one place each, which is the entry swapped
     // to the end and the end removed.
     if (!core::DeletePreset(ctx, n)) return -1;
@@ -872,8 +885,8 @@ int CheckPresetSaveName(PrinterContext* ctx, const WCHAR* name, uint32_t presetN
         *slot = -1;
         return kPresetSaveClose;
     }
-    // The first preset is fixed: nothing is ever stored over it.
-    if (target == 0 || IsPresetWritable(ctx, target) != 1) return kMsgReadOnly;
+    // A delivered first preset and a read-only one are never stored over.
+    if (!CanStoreIntoSlot(ctx, target)) return kMsgReadOnly;
     *slot = target;
     return target == selected ? kPresetSaveClose : kPresetSaveAsk;
 }

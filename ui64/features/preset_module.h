@@ -45,17 +45,18 @@ int NotifyPresetNameMatch(core::PrinterContext* ctx, HWND dialog, int slot);
 
 // ---- the list operations of the maintenance dialog -------------------------------------
 // 1 when the maintenance button is disabled for selected slot v (-1 none),
-// "Count" count and lines lines in the icon list; -1 for a control that is
-// not a maintenance button the module decides.
-int PresetButtonDisabled(uint16_t controlId, int v, int count, int lines);
+// "Count" count and lines lines in the icon list, line 0 the delivered first
+// preset (firstFixed, core::IsFixedPresetSlot) or one of the user's; -1 for
+// a control that is not a maintenance button the module decides.
+int PresetButtonDisabled(uint16_t controlId, int v, int count, int lines, bool firstFixed);
 // The target line of a move from selected by step (-1 back, +1 next), kept
 // inside the list of count lines; -1 when nothing moves (the target equals
-// the selection, or either is line 0).
-int PresetMoveTarget(int selected, int step, int count);
+// the selection, or either is line 0 while it is fixed).
+int PresetMoveTarget(int selected, int step, int count, bool firstFixed);
 // Moves slot selected by step: its path, "Name" and "Comment" entries
 // exchange places with the target's. The target, or -1 when nothing moved.
 int MovePresetSlot(core::PrinterContext* ctx, int selected, int step);
-// Removes slot n (never slot 0): the later slots move up and "Count" drops by
+// Removes slot n (never a delivered first preset): the later slots move up and "Count" drops by
 // one. The line selected afterwards (the same line, or the new last line
 // when the last was removed); -1 when nothing was removed.
 int RemovePresetSlot(core::PrinterContext* ctx, int n);
@@ -78,7 +79,7 @@ int AddChosenPresetFiles(core::PrinterContext* ctx, const WCHAR* list, int capac
 // save-preset dialog and the overwrite command of the preset sheet. A name
 // no preset has renames the selected preset, or makes a new one (refused
 // with 10049 when the list is full); another preset's name asks first.
-// The first preset and read-only presets are never stored over (10024); an
+// A delivered first preset and read-only presets are never stored over (10024); an
 // empty name is refused with 10031.
 inline constexpr int kPresetSaveClose = 0;  // store; *slot names the slot (-1 a new preset)
 inline constexpr int kPresetSaveAsk = 1;    // ask 10032 (overwrite?) first; Yes stores into *slot

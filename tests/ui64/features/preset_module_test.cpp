@@ -1,7 +1,8 @@
 // The presets module's list operations: names found exactly, duplicate names
 // reported, the maintenance buttons' enabled state, moves and deletes that
-// keep slot 0 in place, files loaded as presets up to the list's limit, the
-// save dialog's decisions and the printer-level values kept over a refresh.
+// keep a delivered slot 0 in place (and a first preset of the user's free on
+// both samples), files loaded as presets up to the list's limit, the save
+// dialog's decisions and the printer-level values kept over a refresh.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "platform/win32.h"
 #include "tests/support/printer_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/engine.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_table.h"
@@ -52,11 +55,12 @@ protected:
         return s;
     }
     // A list of presets named by names: slot n has path "<dir>\pN.rst" and
-    // comment "cN".
+    // comment "cN", except slot 0, the printer's delivered first preset
+    // ("<dir>\p0.rsr").
     void MakeList(const std::vector<std::u16string>& names) {
         for (size_t n = 0; n < names.size(); ++n) {
             const std::u16string key = u"PresetList" + Num(int(n));
-            PutKey(section_, key, dataDir_ + u"\\p" + Num(int(n)) + u".rst", dataIni_);
+            PutKey(section_, key, dataDir_ + u"\\p" + Num(int(n)) + (n == 0 ? u".rsr" : u".rst"), dataIni_);
             PutKey(section_, key + u"Name", names[n], dataIni_);
             PutKey(section_, key + u"Comment", u"c" + Num(int(n)), dataIni_);
         }
@@ -138,8 +142,23 @@ TEST_F(UiPresetsModule, MaintenanceButtonsFollowTheSelectionAndTheCount) {
         {kMaintenanceEditPresetName, 1, 5, 5, -1},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(ui::PresetButtonDisabled(r.control, r.v, r.count, r.lines), r.disabled)
+        EXPECT_EQ(ui::PresetButtonDisabled(r.control, r.v, r.count, r.lines, true), r.disabled)
             << r.control << " v " << r.v << " count " << r.count;
+    // A first preset of the user's moves and goes as any other.
+    const Row own[] = {
+        {kMaintenanceButtonMoveBack, 0, 5, 5, 1},
+        {kMaintenanceButtonMoveBack, 1, 5, 5, 0},
+        {kMaintenanceButtonMoveNext, 0, 5, 5, 0},
+        {kMaintenanceButtonMoveNext, 4, 5, 5, 1},
+        {kMaintenanceButtonPresetDelete, 0, 5, 5, 0},
+        {kMaintenanceButtonPresetDelete, 0, 1, 1, 0},
+        {kMaintenanceButtonPresetDelete, 5, 5, 5, 1},
+        {kMaintenanceButtonPresetDelete, -1, 5, 5, 1},
+        {kSave, 0, 1, 1, 0},
+    };
+    for (const Row& r : own)
+        EXPECT_EQ(ui::PresetButtonDisabled(r.control, r.v, r.count, r.lines, false), r.disabled)
+            << "own first: " << r.control << " v " << r.v << " count " << r.count;
 }
 
 TEST_F(UiPresetsModule, MovesStayInsideTheListAndNeverTouchLineZero) {
@@ -150,8 +169,15 @@ TEST_F(UiPresetsModule, MovesStayInsideTheListAndNeverTouchLineZero) {
         {3, 1, 4, -1}, {3, -1, 4, 2},  {-1, 1, 4, -1}, {5, -1, 4, 3},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(ui::PresetMoveTarget(r.selected, r.step, r.count), r.target)
+        EXPECT_EQ(ui::PresetMoveTarget(r.selected, r.step, r.count, true), r.target)
             << r.selected << " by " << r.step << " of " << r.count;
+    // Line 0 of the user's moves and is moved onto.
+    const Row own[] = {
+        {1, -1, 4, 0}, {0, 1, 4, 1}, {0, -1, 4, -1}, {3, 1, 4, -1}, {-1, 1, 4, -1},
+    };
+    for (const Row& r : own)
+        EXPECT_EQ(ui::PresetMoveTarget(r.selected, r.step, r.count, false), r.target)
+            << "own first: " << r.selected << " by " << r.step << " of " << r.count;
 }
 
 TEST_F(UiPresetsModule, MovingNextSwapsPathNameAndCommentInTheDataIni) {
@@ -353,5 +379,120 @@ TEST_F(UiPresetsModule, SlotsGetUserFilesOfTheirOwn) {
     EXPECT_EQ(Key(u"Count"), u"4");
     EXPECT_EQ(core::SavePresetSlot(ctx_, 4, TEXT("Nowhere"), nullptr), core::kListChangeNotFound);
 }
+
+// Both samples through the module: the office printer delivers no preset, so
+// a first preset the user saved is the user's, and the sheet stores over it,
+// moves it and deletes it as the host tool does; the fuller printer's
+// package delivers its first preset, which the sheet keeps as it is.
+class UiPresetsOnBothSamples : public UiPresetsModule, public ::testing::WithParamInterface<bool> {
+protected:
+    UiPresetsOnBothSamples() { machine_ = GetParam() ? kFullerSample : kOfficeSample; }
+    bool Delivered() const { return GetParam(); }
+    std::u16string SlotPath(int n) {
+        WCHAR path[1025] = {};
+        core::ReadPresetEntry(ctx_, n, 0, path, 1025);
+        return Text(path);
+    }
+    // The preset sheet's overwrite command for the selected slot under its
+    // own name, as the sheet's button sends it; the answer of the row.
+    void Overwrite(int slot, const WCHAR* name) {
+        core::SetSettingValue(ctx_, sid::rdmPresetNo, uint32_t(core::kFirstPresetOption + slot));
+        core::SettingDescriptor* d = core::FindContextSetting(ctx_, sid::wdmPresetName);
+        ASSERT_NE(d, nullptr);
+        core::SetSettingText(ctx_, d, name);
+        core::PageDescriptor* page = core::FindPage(ctx_->pageTable, int16_t(core::pid::kMaintenance));
+        ASSERT_NE(page, nullptr);
+        // The name edit is bound to its setting as a shown dialog binds it.
+        for (uint16_t id : {core::cid::kMaintenanceEditPresetName, core::cid::kMaintenanceEditHelp}) {
+            core::ControlDescriptor* edit = core::FindControl(ctx_->pageTable, page, int16_t(id));
+            ASSERT_NE(edit, nullptr);
+            if (!edit->setting) edit->setting = core::FindSettingBySymbolId(ctx_->settingTable, uint16_t(edit->symbol));
+        }
+        ui::RegisterPresetRequest request{ui::kCmdOverwritePreset, nullptr, -1};
+        EXPECT_EQ(ui::PresetModuleMessage(ctx_, page, nullptr, ui::kMsgRegisterPreset, 0, LPARAM(&request), nullptr), 1);
+    }
+    int DeleteDisabled(int slot) {
+        core::PageDescriptor* page = core::FindPage(ctx_->pageTable, int16_t(core::pid::kMaintenance));
+        core::ControlDescriptor* list = core::FindControl(ctx_->pageTable, page, int16_t(core::cid::kMaintenanceIconList));
+        core::ControlDescriptor* del =
+            core::FindControl(ctx_->pageTable, page, int16_t(core::cid::kMaintenanceButtonPresetDelete));
+        if (!list || !del) return -1;
+        if (!list->setting) list->setting = core::FindSettingBySymbolId(ctx_->settingTable, uint16_t(list->symbol));
+        if (!list->setting) return -1;
+        core::WriteSettingOptionValue(ctx_, list->setting, uint32_t(core::kFirstPresetOption + slot));
+        core::StateQuery query{del, page, 0};
+        if (ui::PresetModuleEvent(ctx_, core::kEventControlEnableState, &query, nullptr) != 1) return -1;
+        return (del->state >> 2) & 3;
+    }
+};
+
+TEST_P(UiPresetsOnBothSamples, TheFirstPresetIsFixedOnlyWhenItWasDelivered) {
+    if (!Delivered()) {
+        // The office printer starts without presets: the user's first save
+        // is entry 0.
+        ASSERT_EQ(core::GetPresetCount(ctx_), 0);
+        core::SetSettingValue(ctx_, sid::dmColor, 2);
+        ASSERT_EQ(core::SavePresetEntry(ctx_, TEXT("Mine"), nullptr, nullptr, 0, nullptr), core::kListChangeDone);
+    }
+    ASSERT_EQ(core::SavePresetEntry(ctx_, TEXT("Other"), nullptr, nullptr, 0, nullptr), core::kListChangeDone);
+    const int count = core::GetPresetCount(ctx_);
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(core::IsFixedPresetSlot(ctx_, 0), Delivered() ? 1 : 0);
+    EXPECT_EQ(core::IsFixedPresetSlot(ctx_, count - 1), 0);
+    WCHAR first[1025] = {};
+    ASSERT_TRUE(core::ReadPresetEntry(ctx_, 0, 1, first, 1025));
+    const std::u16string firstPath = SlotPath(0);
+    const std::string firstBytes = ReadHostFile(Host(firstPath));
+    ASSERT_FALSE(firstBytes.empty());
+
+    // The save dialog's check: the first preset's own name, selected or not.
+    int slot = -1;
+    EXPECT_EQ(ui::CheckPresetSaveName(ctx_, first, core::kFirstPresetOption, &slot),
+              Delivered() ? 10024 : ui::kPresetSaveClose);
+    if (!Delivered()) {
+        EXPECT_EQ(slot, 0);
+    }
+    slot = -1;
+    EXPECT_EQ(ui::CheckPresetSaveName(ctx_, first, core::kPresetNoneOption, &slot),
+              Delivered() ? 10024 : ui::kPresetSaveAsk);
+    if (!Delivered()) {
+        EXPECT_EQ(slot, 0);
+    }
+
+    // The overwrite command stores the changed settings into the user's
+    // first preset and refuses the delivered one, whose file keeps every byte.
+    core::SetSettingValue(ctx_, sid::dmColor, 1);
+    Boxes().clear();
+    Overwrite(0, first);
+    if (Delivered()) {
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(ReadHostFile(Host(SlotPath(0))), firstBytes);
+        EXPECT_EQ(SlotPath(0), firstPath);
+    } else {
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(SlotPath(0), firstPath);  // the user's file keeps its place
+        core::SetSettingValue(ctx_, sid::dmColor, 2);
+        core::LoadPresetByIndex(ctx_, 0);
+        EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmColor), 1u);
+    }
+    EXPECT_EQ(core::GetPresetCount(ctx_), count);
+
+    // The delete button's state, then a move and a delete of line 0.
+    EXPECT_EQ(DeleteDisabled(0), Delivered() ? 1 : 0);
+    EXPECT_EQ(DeleteDisabled(1), 0);
+    EXPECT_EQ(ui::MovePresetSlot(ctx_, 0, 1), Delivered() ? -1 : 1);
+    EXPECT_EQ(ui::MovePresetSlot(ctx_, 1, -1), Delivered() ? -1 : 0);
+    EXPECT_EQ(SlotPath(0), firstPath);  // moved there and back, or never moved
+    EXPECT_EQ(ui::RemovePresetSlot(ctx_, 0), Delivered() ? -1 : 0);
+    EXPECT_EQ(core::GetPresetCount(ctx_), Delivered() ? count : count - 1);
+    WCHAR now[1025] = {};
+    core::ReadPresetEntry(ctx_, 0, 1, now, 1025);
+    EXPECT_EQ(Text(now), Delivered() ? Text(first) : u"Other");
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, UiPresetsOnBothSamples, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Fuller" : "Office");
+                         });
 
 }  // namespace
