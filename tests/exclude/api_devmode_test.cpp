@@ -134,12 +134,14 @@ TEST_P(CallersPaperSize, WidthAndLengthComeBack) {
         EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperWidth), 2000);
         EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperLength), 2800);
     }
-    // The source paper in dots follows the size: 280 mm at the device mode's
-    // resolution (A4 would be 297 mm).
+    // The source paper in dots follows the size where the model offers a user
+    // size: 280 mm at the device mode's resolution. A model without one prints
+    // its default paper (A4, 297 mm), as every other road repairs such a size.
     core::PrinterContext* ctx = vimbar::ContextOfHandle(h);
     const uint32_t dpi = core::ReadLe16(out + core::dmo::PrintQuality);
     ASSERT_GT(dpi, 0u);
-    EXPECT_NEAR(double(core::GetSettingValue(ctx, core::sid::rdmSrcPaperLengthDot)), 2800.0 * dpi / 254.0, 1.0);
+    EXPECT_NEAR(double(core::GetSettingValue(ctx, core::sid::rdmSrcPaperLengthDot)),
+                (GetParam() ? 2800.0 : 2970.0) * dpi / 254.0, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CallersPaperSize, ::testing::Values(false, true),

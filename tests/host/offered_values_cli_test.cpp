@@ -37,19 +37,10 @@ using testsupport::Quote;
 // Rows whose roads disagree today, "PRINTER SETTING STORED", by what they
 // are waiting for.
 const std::set<std::string> kKnownDisagreements = {
-    // N-up kinds taken by the check and the merge, refused by --set (the kind
-    // needs an order of its own; the office printer lists orders for 2 and 4
-    // pages per sheet only), and poster.
-    "Office rdmNUPPOSTKind 2", "Office rdmNUPPOSTKind 3", "Office rdmNUPPOSTKind 4", "Office rdmNUPPOSTKind 9",
+    // N-up kinds the check and the merge keep while --set refuses them (the
+    // kinds a page order takes along).
+    "Office rdmNUPPOSTKind 2",
     "Fuller rdmNUPPOSTKind 2", "Fuller rdmNUPPOSTKind 3", "Fuller rdmNUPPOSTKind 4", "Fuller rdmNUPPOSTKind 9",
-    // The poster orders: the check and the merge keep them, --set refuses,
-    // the job prints no order.
-    "Fuller rdmNUPType 32769", "Fuller rdmNUPType 32770", "Fuller rdmNUPType 32771",
-    // The custom-size slots of a printer installed without its package: all
-    // ten are empty, DC_PAPERS leaves them out, every other road keeps them.
-    "Fuller dmPaperSize 384", "Fuller dmPaperSize 385", "Fuller dmPaperSize 386", "Fuller dmPaperSize 387",
-    "Fuller dmPaperSize 388", "Fuller dmPaperSize 389", "Fuller dmPaperSize 390", "Fuller dmPaperSize 391",
-    "Fuller dmPaperSize 392", "Fuller dmPaperSize 393",
     // The print type: the check keeps each, --set refuses each (the printer's
     // stored print method wins over the job's), the merge keeps proof and
     // secure print only.

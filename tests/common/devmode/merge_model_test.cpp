@@ -186,6 +186,9 @@ std::string SampleWithCustomSize() {
     return text.insert(next, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"\"\r\n");
 }
 
+// A length and width without DM_PAPERSIZE ask for a user size whatever id
+// the paper field holds: the model's default paper where the model has no
+// custom size, the user size (256) where it has one.
 TEST_F(DevmodeModelMerge, AnUnlistedPaperWithASizeIsCustomOnlyWhereTheModelHasACustomSize) {
     const std::string custom = SampleWithCustomSize();
     ASSERT_FALSE(custom.empty());
@@ -200,8 +203,8 @@ TEST_F(DevmodeModelMerge, AnUnlistedPaperWithASizeIsCustomOnlyWhereTheModelHasAC
         {"unlisted id with a size, no custom size", 9999, kDmPaperLength | kDmPaperWidth, false, 9, 0},
         {"custom id with a size, no custom size", 256, kDmPaperLength | kDmPaperWidth, false, 9, 0},
         {"custom id alone, no custom size", 256, kDmPaperSize, false, 9, 0},
-        {"listed id with a size, no custom size", 11, kDmPaperLength | kDmPaperWidth, false, 11, 14030},
-        {"unlisted id with a size, custom size", 9999, kDmPaperLength | kDmPaperWidth, true, 9999, 14030},
+        {"listed id with a size, no custom size", 11, kDmPaperLength | kDmPaperWidth, false, 9, 0},
+        {"unlisted id with a size, custom size", 9999, kDmPaperLength | kDmPaperWidth, true, 256, 14030},
         {"custom id with a size, custom size", 256, kDmPaperLength | kDmPaperWidth, true, 256, 14030},
     };
     for (bool customModel : {false, true}) {

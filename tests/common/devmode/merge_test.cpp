@@ -258,7 +258,12 @@ TEST_F(DevmodeMergeTest, PublicFieldRangesAndDefaults) {
     }
 }
 
-TEST_F(DevmodeMergeTest, FormNameIsTakenOnlyOverAnExistingOne) {
+// A form name travels only with the paper it names. This context's model
+// lists no paper of these names, so no road takes them: the context keeps
+// the name it has (none, or its own "A4"), with or without the paper-size
+// bit. The names of listed papers are taken on both samples (the host's
+// job-and-paper tests).
+TEST_F(DevmodeMergeTest, AFormNameThatNamesNoListedPaperIsNotTaken) {
     auto putName = [](BYTE* dm, const char16_t* s) {
         std::memset(dm + dmo::FormName, 0, 64);
         for (int i = 0; s[i]; ++i) WriteLe16(dm + dmo::FormName + 2 * i, uint16_t(s[i]));
@@ -274,16 +279,17 @@ TEST_F(DevmodeMergeTest, FormNameIsTakenOnlyOverAnExistingOne) {
 
     putName(ctx_->devmode, u"A4");
     MergePublicDevmodeFields(ctx_->devmode, source.data(), ctx_);
-    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName), u'L');
-    EXPECT_EQ(Fields() & kDmFormName, kDmFormName);
+    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName), u'A');
+    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName + 2), u'4');
+    EXPECT_EQ(Fields() & kDmFormName, 0u);
 
-    // With the paper-size bit the form name is not looked at.
     putName(source.data(), u"Legal");
     WriteLe32(source.data() + dmo::Fields, kDmFormName | kDmPaperSize);
     MergePublicDevmodeFields(ctx_->devmode, source.data(), ctx_);
-    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName), u'L');
-    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName + 2), u'e');
-    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName + 4), u't');
+    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName), u'A');
+    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName + 2), u'4');
+    EXPECT_EQ(ReadLe16(ctx_->devmode + dmo::FormName + 4), 0);
+    EXPECT_EQ(Fields() & kDmFormName, 0u);
 }
 
 TEST_F(DevmodeMergeTest, DuplexBindingFollowsOrientation) {
