@@ -143,11 +143,13 @@ TEST_F(PresetInstall, AnUnusableListedFileIsSkippedByTheInstallation) {
 }
 
 TEST_F(PresetInstall, RefreshDropsKeepsAndAddsByItsRules) {
-    // a.rsr was installed from a.rsd; its copy now turns the watermark on,
-    // which the tint-block function refuses. b.rsr has no delivered file, the
+    // a.rsr was installed from a.rsd, which now turns the watermark on (a
+    // refresh builds the listed companions from their delivered files first),
+    // and the tint-block function refuses it. b.rsr has no delivered file, the
     // entry without extension is never tested, and own.rst applies.
     for (const char16_t* n : {u"a", u"c", u"d"}) MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + WString(n) + u".rsd", n);
     ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\c.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\d.rsd"});
+    PutKey(lang_, u"rdmFuncSelectWaterMark", u"1", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd");
     PutKey(GetPrinterName(ctx_), u"rdmFuncSelectWaterMark", u"1", Companion(u"a").c_str());
     PutKey(GetPrinterName(ctx_), u"rdmFuncSelectWaterMark", u"1", Companion(u"b").c_str());
     const WString own = dataDir_ + u"\\own.rst";
@@ -179,10 +181,13 @@ bool Confirm(PrinterContext*) {
 }
 
 TEST_F(PresetInstall, RefreshAsksBeforeDroppingAndARefusalKeepsTheList) {
-    // a.rsr is delivered and its copy turns the watermark on, which the
-    // tint-block function refuses: it would leave the list.
+    // a.rsr is delivered and turns the watermark on, which the tint-block
+    // function refuses: it would leave the list.
     for (const char16_t* n : {u"a", u"d"}) MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + WString(n) + u".rsd", n);
     ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\d.rsd"});
+    // The delivered file carries it: a refresh builds the listed companions
+    // from their delivered files first.
+    PutKey(lang_, u"rdmFuncSelectWaterMark", u"1", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd");
     PutKey(GetPrinterName(ctx_), u"rdmFuncSelectWaterMark", u"1", Companion(u"a").c_str());
     ASSERT_EQ(AddPreset(ctx_, Companion(u"a").c_str(), u"A", u"first"), 1);
     ASSERT_EQ(AddPreset(ctx_, u"C:\\any\\noext", u"N", u""), 1);
