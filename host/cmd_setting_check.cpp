@@ -39,12 +39,9 @@ const core::StaticSettingDescriptor* FindSettingArg(const std::string& name) {
     return core::FindStaticSettingByName(w.c_str());
 }
 
-// The keyword of a stored value of the setting, as the model lists it, or
-// empty (also for a value the setting's map does not know).
+// The keyword of a stored value of the setting, or empty.
 std::string KeywordOf(core::PrinterContext* ctx, const core::SettingDescriptor* d, uint32_t stored) {
-    if (d->mapInfo && d->mapInfo->valueMap && !core::IsMappedStoredValue(ctx, d, stored)) return std::string();
-    const uint16_t option =
-        uint16_t(core::ListedOptionValue(ctx, d, core::GetFeature(uint16_t(d->id), ctx), stored));
+    const uint16_t option = uint16_t(core::StoredToOptionValue(ctx, d, stored));
     const core::OptionListItem* item = core::FindListItemById(int16_t(d->id), option);
     return item && item->keyword ? item->keyword : std::string();
 }

@@ -532,12 +532,7 @@ uint32_t ListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, cons
     if (!feature || !IsListType(feature->type) || !feature->optionData || IsValueInList(feature, option))
         return option;
     const uint32_t paired = PairedOptionValue(ctx, d, stored);
-    if (paired != 0 && IsValueInList(feature, paired)) return paired;
-    // The medium the model lists under the other name of the stored value.
-    for (const OptionEntry* e = FirstOption(feature); e; e = e->next)
-        if (e->option != option && SharedStoredValue(ctx, d, e->option) == stored && e->option != stored)
-            return e->option;
-    return option;
+    return paired != 0 && IsValueInList(feature, paired) ? paired : option;
 }
 
 uint32_t ReadListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature) {

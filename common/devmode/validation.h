@@ -54,10 +54,8 @@ int EvaluateSettingRange(SettingDescriptor* d, uint16_t id, int32_t value, Print
 // list one picture of the pair only (the samples list the portrait staple and
 // punch positions), which then stands for the position in either orientation
 // wherever an option is looked up in the feature's list: the checks, the job
-// commands. A value the map gives an option the feature does not list, while
-// the feature lists another option of the same stored value (SharedStoredValue),
-// stands for that option. StoredToOptionValue for a feature that is not a list
-// or lists none of them.
+// commands. StoredToOptionValue for a feature that is not a list or lists
+// neither.
 uint32_t ListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature,
                            uint32_t stored);
 // ListedOptionValue of the value the context holds for the setting; 0 when

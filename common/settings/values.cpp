@@ -8,7 +8,6 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
-#include "common/model/loaded.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -315,17 +314,6 @@ uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, ui
         for (; other->option != 0; ++other)
             if (other->option == uint16_t(option) && other->option != kNoOption) return other->stored;
     }
-    return SharedStoredValue(ctx, d, option);
-}
-
-uint32_t SharedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option) {
-    if (!ctx || !d || option == 0 || option >= kNoOption) return option;
-    const OptionListItem* item = FindListItemById(int16_t(d->id), uint16_t(option));
-    if (!item || !IsMappedStoredValue(ctx, d, item->stored)) return option;
-    const FeatureNode* feature = GetFeature(uint16_t(d->id), ctx);
-    if (!feature || !IsListType(feature->type)) return option;
-    for (const auto* e = static_cast<const OptionEntry*>(feature->optionData); e; e = e->next)
-        if (e->option == uint16_t(option)) return item->stored;
     return option;
 }
 

@@ -98,13 +98,6 @@ int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_
 // same position drawn for the other orientation). 0 for a map of one block
 // and for a stored value that block has no option for.
 uint32_t PairedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
-// One medium may go under two option names that store the same value (the
-// glossy media type and the coated one), while the map translates the value
-// to one of them only. An option the map lacks that the model lists for the
-// setting stores the value its option-name row gives, when the map offers
-// that value; OptionToStoredValue ends with this. Any other option comes back
-// as it is.
-uint32_t SharedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option);
 
 // Text of a text setting into buffer, which must hold the setting's size in
 // wide characters (the setting's byte size for 8-bit text, half of it for wide

@@ -683,8 +683,9 @@ constexpr int kCustomSizeButton = 3600, kCustomSizesButton = 3609;  // buttons o
 constexpr int kPaperList = 2017, kBasicPrintSizeList = 2053;
 
 // One size typed with real keys into an edit of a custom-size dialog, then
-// Tab, and the text the edit shows afterwards: a size inside the range stands
-// as typed; below or above it the edit shows the nearer end of the range.
+// Tab, and the text the edit shows afterwards: the size kept, as the edit
+// shows a length (a size inside the range with its decimals, one below or
+// above it the nearer end of the range).
 struct TypedSize {
     int edit;
     const char* typed;
@@ -718,12 +719,12 @@ void TypeSizes(PreferencesSession& s, HWND dialog, const std::vector<TypedSize>&
 // entry (bypass tray, landscape). A size inside stays as typed. The last row
 // of each side is the size kept.
 const std::vector<TypedSize> kInputSizes = {
-    {2682, "100", L"148.0"}, {2682, "999", L"305.0"}, {2682, "200", L"200"},
-    {2689, "50", L"148.0"},  {2689, "400", L"305.0"}, {2689, "150", L"150"},
+    {2682, "100", L"148.0"}, {2682, "999", L"305.0"}, {2682, "200", L"200.0"},
+    {2689, "50", L"148.0"},  {2689, "400", L"305.0"}, {2689, "150", L"150.0"},
 };
 const std::vector<TypedSize> kListSizes = {
-    {2220, "100", L"148.0"}, {2220, "999", L"600.0"}, {2220, "210", L"210"},
-    {2224, "50", L"90.0"},   {2224, "400", L"305.0"}, {2224, "105", L"105"},
+    {2220, "100", L"148.0"}, {2220, "999", L"600.0"}, {2220, "210", L"210.0"},
+    {2224, "50", L"90.0"},   {2224, "400", L"305.0"}, {2224, "105", L"105.0"},
 };
 
 // The custom-size dialog of the Basic page's Custom Size... button, opened
@@ -802,7 +803,7 @@ TEST_F(QualitySizeUi, ACustomSizeTypedInInchesReachesTheOutputAndStays) {
         HWND dialog = OpenCustomSizeDialog(s, Templates());
         ASSERT_NE(dialog, nullptr) << "no custom-size dialog came";
         ASSERT_TRUE(ChooseInches(s, dialog, kUnitButton));
-        TypeSizes(s, dialog, {{2682, "11", L"11"}, {2689, "8.5", L"8.5"}});
+        TypeSizes(s, dialog, {{2682, "11", L"11.00"}, {2689, "8.5", L"8.50"}});
         ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
         ASSERT_TRUE(s.Press(SheetButton::Ok));
         ASSERT_TRUE(s.WaitClosed());
