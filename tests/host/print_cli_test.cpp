@@ -173,6 +173,18 @@ std::vector<std::string> CaptureFoldersIn(const std::string& tmp) {
     return names;
 }
 
+// True when process PID's record of what it made (in TMP's record folder)
+// lists a capture folder.
+bool RecordsCaptureFolder(const std::string& tmp, pid_t pid) {
+    const std::string folder = tmp + "/vdlx-leftovers-" + std::to_string(::getuid());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        if (e.path().filename().string().rfind(std::to_string(pid) + "-", 0) != 0) continue;
+        if (testsupport::Slurp(e.path().string()).find("/vdlx-print-") != std::string::npos) return true;
+    }
+    return false;
+}
+
 // TMPDIR pointed at a folder of the test for the commands it runs, and put
 // back at its end.
 class CommandsTempFolder {
@@ -196,7 +208,9 @@ pid_t PrintCli::StartLongPrint(const std::string& job, const std::string& tmp, s
     const pid_t child = StartVdlx({"print", "job", "VDLX Office", "--test-page", "--pages", "1000", "--out", job});
     if (child <= 0) return -1;
     int status = 0;
-    while (CaptureFoldersIn(tmp).size() < count) {
+    // The folder is made first and recorded just after: the print is killed
+    // only once its own record lists it.
+    while (CaptureFoldersIn(tmp).size() < count || !RecordsCaptureFolder(tmp, child)) {
         if (::waitpid(child, &status, WNOHANG) == child) return -1;
         const timespec pause{0, 2000000};
         ::nanosleep(&pause, nullptr);
