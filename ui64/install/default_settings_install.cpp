@@ -86,6 +86,17 @@ bool DriverDefaultRstInPlace(WCHAR* rst, PrinterContext* ctx) {
     return rst[0] != 0;
 }
 
+// The lists of the driver's default settings file (rst receives its path)
+// installed into the context's data ini; false when the driver names no
+// usable file. done: both lists were installed.
+bool InstallDriverDefaultLists(uint32_t flags, PrinterContext* ctx, WCHAR (&rst)[MAX_PATH + 1], bool* done) {
+    const WCHAR* language = core::GetContextLanguageSection(ctx);
+    if (!DriverDefaultRstInPlace(rst, ctx) || !language || !language[0] || !IsExistingRsbFile(rst)) return false;
+    const Text section = language;
+    *done = InstallDefaultLists(rst, section.c_str(), flags, ctx);
+    return true;
+}
+
 }  // namespace
 
 bool GetDriverDefaultRst(WCHAR* buffer, PrinterContext* ctx) {
@@ -234,9 +245,8 @@ int ExpandDefaultContainers(PrinterContext* ctx) {
 int InstallDriverDefaultSettings(uint32_t flags, int kind, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     WCHAR rst[MAX_PATH + 1] = {};
-    const WCHAR* language = core::GetContextLanguageSection(ctx);
-    if (DriverDefaultRstInPlace(rst, ctx) && language && language[0] && IsExistingRsbFile(rst)) {
-        const bool done = InstallDefaultLists(rst, language, flags, ctx);
+    bool done = false;
+    if (InstallDriverDefaultLists(flags, ctx, rst, &done)) {
         MarkBatchInstallDone(core::GetDataIniPath(ctx), core::GetPrinterName(ctx), done ? 1 : 0,
                              kind != 2 ? 1 : 0, ctx->printer);
         core::SetSettingValue(ctx, sid::rdmBatchInst, done ? 1 : 0);
@@ -252,6 +262,17 @@ int InstallDriverDefaultSettings(uint32_t flags, int kind, PrinterContext* ctx) 
         core::IniWriteString(name, TEXT("BatchInstallDone"), nullptr, path.c_str());
     }
     return 1;
+}
+
+int InstallUserDefaultLists(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    WCHAR rst[MAX_PATH + 1] = {};
+    bool done = false;
+    // Each companion built from its delivered file: the user's folder has
+    // none of them yet.
+    if (!InstallDriverDefaultLists(core::kInstallConvertCompanion, ctx, rst, &done)) return 0;
+    WriteDefaultKeys(ctx, 1, rst);
+    return done ? 1 : 0;
 }
 
 }  // namespace ui

@@ -147,6 +147,15 @@ Text UserDataPath(HANDLE printer, const WCHAR* name) {
     return path;
 }
 
+// The context keeps its data in a data ini other than the machine's: a
+// terminal-server user's own copy.
+bool UsesUserDataIni(HANDLE printer, PrinterContext* ctx) {
+    const WCHAR* own = core::GetDataIniPath(ctx);
+    WCHAR machine[MAX_PATH + 1] = {};
+    return own && own[0] && core::GetDataIniPathOfPrinter(machine, 0, printer) && machine[0] &&
+           lstrcmpiW(own, machine) != 0;
+}
+
 PrinterContext* OpenQuiet(HANDLE printer, uint16_t openKind) {
     return CreateContextMode(printer, nullptr, nullptr, uint16_t(openKind | kQuietOpen), core::kOwnerUserInterface);
 }
@@ -286,6 +295,13 @@ int RefreshUserData(HANDLE printer, int kind) {
             return 0;
         }
         CopyDriverIniDefaults(printer, 1, ctx, kDefaultsToContextDataIni);
+        // The initialisation worked on the machine's data; the user's copy
+        // gets the driver's default lists of its own, as the printer's first
+        // initialisation gave them to the machine's.
+        if (UsesUserDataIni(printer, ctx)) {
+            core::SettingsFilesLockScope lock(nullptr);
+            InstallUserDefaultLists(ctx);
+        }
     } else {
         InstallDriverDataFiles(ctx, kKeepCompanion);
         CopyDriverIniDefaults(printer, 0, ctx, kDefaultsToMachineDataIni);
