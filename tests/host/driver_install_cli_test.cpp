@@ -518,4 +518,87 @@ TEST_F(DriverInstallCli, APresetRefreshRebuildsTheListedCompanions) {
     EXPECT_FALSE(stapled());
 }
 
+// On a terminal server a user's copies of a packaged driver's list files lie
+// in the driver's folder of the user's data directory, as the machine's lie in
+// the driver's folder of the data directory; a driver in the shared
+// printer-driver directory keeps them in the user's data directory itself. A
+// user's first use of the printer (an application asking DocumentPropertiesW)
+// copies them there, the user's data ini lists them and names the default
+// settings file, and the user's preset applies the user's copy. A second user
+// gets copies of their own and leaves the first user's as they are.
+TEST_F(DriverInstallCli, ATerminalServerUsersCopiesLieInTheDriversFolderOfTheUsersData) {
+    struct Case {
+        const char* driver;
+        bool packaged;
+        const char* folder;  // the driver's folder in a data directory, "" for none
+    } const cases[] = {{"VDLX A", true, "VDLX A"}, {"VDLX S", false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        machine_ = File(std::string("machine-") + c.driver);
+        VxMachineSetRoot(machine_.c_str());
+        for (const auto& [k, v] :
+             {std::pair<const char*, const char*>{"version.major", "5"}, {"version.minor", "0"},
+              {"version.producttype", "3"}, {"terminalserver", "1"}, {"user", "alice"},
+              {"profile", "C:\\Users\\alice"}})
+            ASSERT_TRUE(VxConfigSet(k, v));
+        VxMachineSetRoot(nullptr);
+        for (const char* user : {"alice", "bob"}) fs::create_directories(machine_ + "/drive_c/Users/" + user);
+        std::string add = "printer add P --model " + Quote(model_) + " --driver '" + c.driver + "'";
+        if (c.packaged) {
+            add += " --package " + Quote(package_);
+        } else {
+            // The driver's files in the shared printer-driver directory.
+            fs::create_directories(DriverDir());
+            for (const auto& e : fs::directory_iterator(package_)) fs::copy(e.path(), DriverDir());
+        }
+        ASSERT_EQ(Vdlx(add).status, 0);
+        const std::string in = c.folder[0] ? std::string(c.folder) + "\\" : std::string();
+        const std::string inHost = c.folder[0] ? std::string(c.folder) + "/" : std::string();
+        EXPECT_TRUE(fs::exists(machine_ + "/drive_c/_vdlx/" + inHost + "PRFine.rsq"));
+
+        // What a user's first use leaves in the user's data directory.
+        const auto firstUse = [&](const std::string& user) {
+            SCOPED_TRACE(user);
+            VxMachineSetRoot(machine_.c_str());
+            ASSERT_TRUE(VxConfigSet("user", user.c_str()));
+            ASSERT_TRUE(VxConfigSet("profile", ("C:\\Users\\" + user).c_str()));
+            VxMachineSetRoot(nullptr);
+            CliRun r = Vdlx("docprops call P --mode copy --out " + Quote(File("dm.bin")));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string host = machine_ + "/drive_c/Users/" + user + "/_vdlx/";
+            const std::string at = "C:\\Users\\" + user + "\\_vdlx\\" + in;
+            for (const char* f : {"PRDuplex.rsd", "PRDuplex.rsr", "PRFine.rsq", "PRFine.rsr"}) {
+                EXPECT_TRUE(fs::exists(host + inHost + f)) << f;
+                if (c.folder[0]) {
+                    EXPECT_FALSE(fs::exists(host + f)) << f;
+                }
+            }
+            const std::string ini = Slurp(host + "Marlit.ini");
+            for (const std::string& entry :
+                 {"PresetList1=" + at + "PRDuplex.rsr\r\nPresetList1Name=Two-sided and stapled\r\n",
+                  std::string("Count=4\r\n"), "QualityList0=" + at + "PRFine.rsr\r\nQualityList0Name=Fine photographs\r\n",
+                  std::string("QualityCount=2\r\n"),
+                  "DefaultRst=C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + in + "VDLXPR1.rsb\r\n"})
+                EXPECT_TRUE(Has(ini, entry)) << entry << ini;
+            r = Vdlx("preset apply P 'Two-sided and stapled'");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(Has(r.out, "from " + at + "PRDuplex.rsr\n")) << r.out;
+            EXPECT_TRUE(Has(r.out, "rdmFuncSelectStaple          0 -> 1\n")) << r.out;
+        };
+        firstUse("alice");
+        const auto filesOf = [&](const std::string& folder) {
+            std::map<std::string, std::string> all;
+            for (const auto& e : fs::recursive_directory_iterator(folder))
+                if (e.is_regular_file()) all[e.path().string()] = Slurp(e.path().string());
+            return all;
+        };
+        const std::map<std::string, std::string> alice = filesOf(machine_ + "/drive_c/Users/alice");
+        firstUse("bob");
+        EXPECT_TRUE(filesOf(machine_ + "/drive_c/Users/alice") == alice);
+        // The machine's lists still name the machine's copies.
+        const std::string ini = Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+        EXPECT_TRUE(Has(ini, "PresetList1=C:\\_vdlx\\" + in + "PRDuplex.rsr\r\n")) << ini;
+        EXPECT_FALSE(Has(ini, "C:\\Users\\")) << ini;
+    }
+}
 }  // namespace
