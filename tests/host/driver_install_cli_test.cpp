@@ -601,4 +601,59 @@ TEST_F(DriverInstallCli, ATerminalServerUsersCopiesLieInTheDriversFolderOfTheUse
         EXPECT_FALSE(Has(ini, "C:\\Users\\")) << ini;
     }
 }
+
+// A terminal-server user's copy rebuilt after an administrator installed the
+// printer again keeps the user's preset list, the preset the user saved among
+// it, and the user's copies in the driver's folder of the user's data.
+TEST_F(DriverInstallCli, ATerminalServerUsersRebuiltCopyKeepsTheUsersPresets) {
+    VxMachineSetRoot(machine_.c_str());
+    for (const auto& [k, v] : {std::pair<const char*, const char*>{"version.major", "5"}, {"version.minor", "0"},
+                               {"version.producttype", "3"}, {"terminalserver", "1"}, {"user", "alice"},
+                               {"profile", "C:\\Users\\alice"}})
+        ASSERT_TRUE(VxConfigSet(k, v));
+    VxMachineSetRoot(nullptr);
+    fs::create_directories(machine_ + "/drive_c/Users/alice");
+    ASSERT_EQ(Vdlx("printer add PA --model " + Quote(model_) + " --driver 'VDLX A' --package " + Quote(package_)).status,
+              0);
+    const std::string userIni = machine_ + "/drive_c/Users/alice/_vdlx/Marlit.ini";
+    const std::string machineIni = machine_ + "/drive_c/_vdlx/Marlit.ini";
+    ASSERT_EQ(Vdlx("docprops call PA --mode copy --out " + Quote(File("dm.bin"))).status, 0);
+    CliRun r = Vdlx("preset save PA Mine --set dmColor=1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The user's stamp older than the machine's last installation, by an
+    // administrator's change.
+    const auto restamp = [](const std::string& path, const std::string& stamp) {
+        std::string text = Slurp(path);
+        const size_t at = text.find("\r\nDrvInstTime=");
+        ASSERT_NE(at, std::string::npos) << path;
+        text.replace(at + 14, 14, stamp);
+        Spill(path, text);
+    };
+    restamp(userIni, "20200101000000");
+    restamp(machineIni, "20300101000000");
+    VxMachineSetRoot(machine_.c_str());
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"PA"), &h, &def));
+    DWORD change = 1;
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"AdminChange"), REG_DWORD, reinterpret_cast<BYTE*>(&change), 4),
+              0u);
+    ClosePrinter(h);
+    VxMachineSetRoot(nullptr);
+
+    ASSERT_EQ(Vdlx("docprops call PA --mode copy --out " + Quote(File("dm.bin"))).status, 0);
+    const std::string ini = Slurp(userIni);
+    EXPECT_FALSE(Has(ini, "DrvInstTime=20200101000000")) << ini;  // rebuilt and stamped again
+    EXPECT_TRUE(Has(ini, "PresetList1=C:\\Users\\alice\\_vdlx\\VDLX A\\PRDuplex.rsr\r\n")) << ini;
+    EXPECT_TRUE(Has(ini, "QualityList0=C:\\Users\\alice\\_vdlx\\VDLX A\\PRFine.rsr\r\n")) << ini;
+    r = Vdlx("preset list PA");
+    EXPECT_TRUE(Has(r.out, "presets of PA: 5\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Mine")) << r.out;
+    r = Vdlx("preset apply PA Mine");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  dmColor                      2 -> 1\n")) << r.out;
+    r = Vdlx("preset apply PA 'Two-sided and stapled'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "from C:\\Users\\alice\\_vdlx\\VDLX A\\PRDuplex.rsr\n")) << r.out;
+}
 }  // namespace

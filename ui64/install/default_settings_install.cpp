@@ -86,17 +86,6 @@ bool DriverDefaultRstInPlace(WCHAR* rst, PrinterContext* ctx) {
     return rst[0] != 0;
 }
 
-// The lists of the driver's default settings file (rst receives its path)
-// installed into the context's data ini; false when the driver names no
-// usable file. done: both lists were installed.
-bool InstallDriverDefaultLists(uint32_t flags, PrinterContext* ctx, WCHAR (&rst)[MAX_PATH + 1], bool* done) {
-    const WCHAR* language = core::GetContextLanguageSection(ctx);
-    if (!DriverDefaultRstInPlace(rst, ctx) || !language || !language[0] || !IsExistingRsbFile(rst)) return false;
-    const Text section = language;
-    *done = InstallDefaultLists(rst, section.c_str(), flags, ctx);
-    return true;
-}
-
 }  // namespace
 
 bool GetDriverDefaultRst(WCHAR* buffer, PrinterContext* ctx) {
@@ -245,8 +234,9 @@ int ExpandDefaultContainers(PrinterContext* ctx) {
 int InstallDriverDefaultSettings(uint32_t flags, int kind, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     WCHAR rst[MAX_PATH + 1] = {};
-    bool done = false;
-    if (InstallDriverDefaultLists(flags, ctx, rst, &done)) {
+    const WCHAR* language = core::GetContextLanguageSection(ctx);
+    if (DriverDefaultRstInPlace(rst, ctx) && language && language[0] && IsExistingRsbFile(rst)) {
+        const bool done = InstallDefaultLists(rst, language, flags, ctx);
         MarkBatchInstallDone(core::GetDataIniPath(ctx), core::GetPrinterName(ctx), done ? 1 : 0,
                              kind != 2 ? 1 : 0, ctx->printer);
         core::SetSettingValue(ctx, sid::rdmBatchInst, done ? 1 : 0);
@@ -267,12 +257,30 @@ int InstallDriverDefaultSettings(uint32_t flags, int kind, PrinterContext* ctx) 
 int InstallUserDefaultLists(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     WCHAR rst[MAX_PATH + 1] = {};
-    bool done = false;
-    // Each companion built from its delivered file: the user's folder has
-    // none of them yet.
-    if (!InstallDriverDefaultLists(core::kInstallConvertCompanion, ctx, rst, &done)) return 0;
+    const WCHAR* languageText = core::GetContextLanguageSection(ctx);
+    const WCHAR* dataIniText = core::GetDataIniPath(ctx);
+    const WCHAR* nameText = core::GetPrinterName(ctx);
+    if (!languageText || !languageText[0] || !dataIniText || !dataIniText[0] || !nameText || !nameText[0] ||
+        !DriverDefaultRstInPlace(rst, ctx) || !IsExistingRsbFile(rst))
+        return 0;
+    const Text language = languageText, dataIni = dataIniText, name = nameText;
+    const auto listed = [&](const WCHAR* countKey) {
+        WCHAR probe[4] = {};
+        core::IniReadString(name.c_str(), countKey, TEXT("*"), probe, 3, dataIni.c_str());
+        return lstrcmpW(probe, TEXT("*")) != 0;
+    };
+    const bool presetsListed = listed(TEXT("Count"));
+    const bool qualitiesListed = listed(TEXT("QualityCount"));
     WriteDefaultKeys(ctx, 1, rst);
-    return done ? 1 : 0;
+    // A list the user has already (with the presets the user saved) is kept;
+    // the companions of the delivered presets on it follow the delivered
+    // files. A missing list is installed, each companion built from its
+    // delivered file: the user's folder holds none of them yet.
+    constexpr uint32_t kInstall = core::kInstallAddToList | core::kInstallConvertCompanion;
+    int ok = presetsListed ? core::RebuildListedPresetCompanions(ctx)
+                           : core::InstallDefaultPresets(rst, language.c_str(), kInstall, ctx, 0, nullptr);
+    if (!qualitiesListed && !InstallDefaultQualityFiles(rst, language.c_str(), kInstall, ctx)) ok = 0;
+    return ok ? 1 : 0;
 }
 
 }  // namespace ui

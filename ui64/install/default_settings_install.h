@@ -67,14 +67,14 @@ inline constexpr int kDefaultSettingsAfterRename = -1;
 // 1, or 0 without a context.
 int InstallDriverDefaultSettings(uint32_t flags, int kind, core::PrinterContext* ctx);
 // The same lists for a terminal-server user, into the user's data ini the
-// context uses: every companion built from its delivered file in the user's
-// data directory (in the driver's data folder there when the driver has
-// one), the lists naming them, and "DefaultRst" naming the default settings
-// file, so the user's presets, quality sets and their refresh work on the
-// user's own copies. The done-flags, the printer's data and the
-// installation ini are the machine's initialisation's and stay as they are.
-// 1 when both lists were installed; 0 without a usable default settings file
-// or when a list failed.
+// context uses: "DefaultRst" naming the default settings file, and each list
+// the user's data ini does not have yet installed, every companion built
+// from its delivered file in the user's data directory (in the driver's data
+// folder there when the driver has one). A preset list the user has already
+// is kept, its delivered presets' companions rebuilt from their files. The
+// done-flags, the printer's data and the installation ini are the machine's
+// initialisation's and stay as they are. 1 when the lists were installed or
+// kept; 0 without a usable default settings file or when a list failed.
 int InstallUserDefaultLists(core::PrinterContext* ctx);
 
 }  // namespace ui
