@@ -51,6 +51,18 @@ protected:
         return Vdlx("printer add " + printer + " --model " + Quote(model_) + " --driver 'VDLX PR1' " + more);
     }
 
+    // The machine a Windows 2000 server with the terminal-server suite, the
+    // tool run by the user of that name (a profile folder of their own).
+    void TerminalServerUser(const std::string& user) const {
+        VxMachineSetRoot(machine_.c_str());
+        for (const auto& [k, v] : {std::pair<std::string, std::string>{"version.major", "5"}, {"version.minor", "0"},
+                                   {"version.producttype", "3"}, {"terminalserver", "1"}, {"user", user},
+                                   {"profile", "C:\\Users\\" + user}})
+            EXPECT_TRUE(VxConfigSet(k.c_str(), v.c_str())) << k;
+        VxMachineSetRoot(nullptr);
+        fs::create_directories(machine_ + "/drive_c/Users/" + user);
+    }
+
     std::string model_, package_;
 };
 
@@ -535,14 +547,7 @@ TEST_F(DriverInstallCli, ATerminalServerUsersCopiesLieInTheDriversFolderOfTheUse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.driver);
         machine_ = File(std::string("machine-") + c.driver);
-        VxMachineSetRoot(machine_.c_str());
-        for (const auto& [k, v] :
-             {std::pair<const char*, const char*>{"version.major", "5"}, {"version.minor", "0"},
-              {"version.producttype", "3"}, {"terminalserver", "1"}, {"user", "alice"},
-              {"profile", "C:\\Users\\alice"}})
-            ASSERT_TRUE(VxConfigSet(k, v));
-        VxMachineSetRoot(nullptr);
-        for (const char* user : {"alice", "bob"}) fs::create_directories(machine_ + "/drive_c/Users/" + user);
+        TerminalServerUser("alice");
         std::string add = "printer add P --model " + Quote(model_) + " --driver '" + c.driver + "'";
         if (c.packaged) {
             add += " --package " + Quote(package_);
@@ -559,10 +564,7 @@ TEST_F(DriverInstallCli, ATerminalServerUsersCopiesLieInTheDriversFolderOfTheUse
         // What a user's first use leaves in the user's data directory.
         const auto firstUse = [&](const std::string& user) {
             SCOPED_TRACE(user);
-            VxMachineSetRoot(machine_.c_str());
-            ASSERT_TRUE(VxConfigSet("user", user.c_str()));
-            ASSERT_TRUE(VxConfigSet("profile", ("C:\\Users\\" + user).c_str()));
-            VxMachineSetRoot(nullptr);
+            TerminalServerUser(user);
             CliRun r = Vdlx("docprops call P --mode copy --out " + Quote(File("dm.bin")));
             ASSERT_EQ(r.status, 0) << r.err;
             const std::string host = machine_ + "/drive_c/Users/" + user + "/_vdlx/";
@@ -572,6 +574,10 @@ TEST_F(DriverInstallCli, ATerminalServerUsersCopiesLieInTheDriversFolderOfTheUse
                 if (c.folder[0]) {
                     EXPECT_FALSE(fs::exists(host + f)) << f;
                 }
+            }
+            // Without a package no folder is made in the user's data.
+            if (!c.folder[0]) {
+                for (const auto& e : fs::directory_iterator(host)) EXPECT_FALSE(e.is_directory()) << e.path();
             }
             const std::string ini = Slurp(host + "Marlit.ini");
             for (const std::string& entry :
@@ -606,13 +612,7 @@ TEST_F(DriverInstallCli, ATerminalServerUsersCopiesLieInTheDriversFolderOfTheUse
 // printer again keeps the user's preset list, the preset the user saved among
 // it, and the user's copies in the driver's folder of the user's data.
 TEST_F(DriverInstallCli, ATerminalServerUsersRebuiltCopyKeepsTheUsersPresets) {
-    VxMachineSetRoot(machine_.c_str());
-    for (const auto& [k, v] : {std::pair<const char*, const char*>{"version.major", "5"}, {"version.minor", "0"},
-                               {"version.producttype", "3"}, {"terminalserver", "1"}, {"user", "alice"},
-                               {"profile", "C:\\Users\\alice"}})
-        ASSERT_TRUE(VxConfigSet(k, v));
-    VxMachineSetRoot(nullptr);
-    fs::create_directories(machine_ + "/drive_c/Users/alice");
+    TerminalServerUser("alice");
     ASSERT_EQ(Vdlx("printer add PA --model " + Quote(model_) + " --driver 'VDLX A' --package " + Quote(package_)).status,
               0);
     const std::string userIni = machine_ + "/drive_c/Users/alice/_vdlx/Marlit.ini";
