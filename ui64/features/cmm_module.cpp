@@ -457,6 +457,7 @@ int StoredUserSetOfItem(PrinterContext* ctx, LRESULT itemData) {
 
 int SaveUserSetThroughDialog(PrinterContext* ctx, int set, void (*runDialog)(void*), void* dialogData) {
     if (!ctx || !ctx->workArea || !runDialog || set < 0 || set >= kUserSets) return -1;
+    if (!core::IsQualityEntryStored(ctx, set)) return -1;
     ControlDescriptor* slots = AnyControl(ctx, cid::kSaveUserChoiceUserType);
     const uint32_t keptSlot = slots ? GetControlValue(ctx, slots) : 0;
     core::LoadQualityByIndex(ctx, set);

@@ -84,7 +84,8 @@ int StoredUserSetOfItem(core::PrinterContext* ctx, LRESULT itemData);
 // list names is saved and chosen on the page. The slot list's choice is the
 // dialog's alone: the settings keep the slot they had, so an untouched OK
 // saves the set where it came from and leaves every setting as it was. A
-// save that fails chooses nothing. Answers the set saved, or -1.
+// save that fails chooses nothing; a SET the list does not store opens no
+// dialog. Answers the set saved, or -1.
 int SaveUserSetThroughDialog(core::PrinterContext* ctx, int set, void (*runDialog)(void*), void* dialogData);
 
 }  // namespace ui
