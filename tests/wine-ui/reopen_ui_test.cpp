@@ -18,7 +18,7 @@
 // Then the roads a user takes with real keys and clicks: a custom size typed
 // in inches (whole and fractional) or in millimetres comes back as typed and
 // stays so, and the second quality set chosen is the one the reopened sheet
-// chooses.
+// chooses, and stays so through its Settings... dialog closed with OK.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -517,24 +517,41 @@ private:
     std::vector<Copy> copies_;
 };
 
+// The bytes of the file that holds stored quality set N of PRINTER (the
+// entry of the printer's list); empty when there is none.
+std::string QualitySetFile(LPCWSTR printer, int n) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return {};
+    WCHAR path[MAX_PATH + 1] = {};
+    if (core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)) {
+        const WString key = L"QualityList" + std::to_wstring(n);
+        GetPrivateProfileStringW(core::GetPrinterSection(ctx), key.c_str(), L"", path, MAX_PATH,
+                                 core::GetDataIniPath(ctx));
+        core::ReleaseContext(ctx, core::kReleaseDestroy);
+    }
+    ClosePrinter(h);
+    std::string bytes;
+    HANDLE f = path[0] ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)
+                       : INVALID_HANDLE_VALUE;
+    if (f == INVALID_HANDLE_VALUE) return {};
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(f);
+    return bytes;
+}
+
 // The quality sets the fuller sample delivers, chosen on the Quality page
 // with real clicks: "Use a quality set of my own" ticked (the set's dialog
 // that comes closed with OK), then the set's row of the list. The output
-// names the set (32 the first, 33 the second); the reopened sheet chooses
-// the same row, and its OK, untouched, gives the same bytes. Every copy of
-// the delivered sets holds the first set's number: the set is known by its
-// row, never by what its file holds.
-class QualitySetReopening : public Reopening, public ::testing::WithParamInterface<int> {};
+// names the set (32 the first, 33 the second).
+class QualitySets : public Reopening {
+protected:
+    static constexpr int kUseSet = 2133, kSetList = 2134;
 
-TEST_P(QualitySetReopening, TheSetChosenIsTheSetReopened) {
-    constexpr int kUseSet = 2133, kSetList = 2134;
-    const int row = GetParam();
-    DeliveredSetCopies copies;
-    ASSERT_TRUE(copies.HoldFirstSet(kPrinterName));
-    wineui::SettingPlace set;
-    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmUserPrintMacro, &set));
-    std::vector<BYTE> first;
-    {
+    // Chooses ROW on a sheet opened with the defaults; *OUTPUT gets the
+    // sheet's output.
+    void ChooseSet(int row, std::vector<BYTE>* output) {
         PreferencesSession s;
         ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
         ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
@@ -549,10 +566,39 @@ TEST_P(QualitySetReopening, TheSetChosenIsTheSetReopened) {
         ASSERT_TRUE(s.Press(SheetButton::Ok));
         ASSERT_TRUE(s.WaitClosed());
         ASSERT_EQ(s.Result(), IDOK);
-        first = s.Output();
+        *output = s.Output();
+        closed_ = GetTickCount();
     }
+    // A sheet opened again at once, on a printer handle of the same value,
+    // takes back the context the last one left (kept for a moment for the
+    // calls that follow one another), already started: the set in force is
+    // not read again. A reopened sheet must start as an application's later
+    // one does, reading the set's file, so the reopening waits until that
+    // context is no longer kept.
+    void WaitUntilTheLastSheetIsLetGo() {
+        ASSERT_TRUE(wineui::WaitFor([&] { return GetTickCount() - closed_ > 2 * core::kContextCacheLifetimeMs; },
+                                    wineui::kStepTimeout));
+    }
+
+    DWORD closed_ = 0;
+};
+
+// The reopened sheet chooses the same row, and its OK, untouched, gives the
+// same bytes. Every copy of the delivered sets holds the first set's number:
+// the set is known by its row, never by what its file holds.
+class QualitySetReopening : public QualitySets, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QualitySetReopening, TheSetChosenIsTheSetReopened) {
+    const int row = GetParam();
+    DeliveredSetCopies copies;
+    ASSERT_TRUE(copies.HoldFirstSet(kPrinterName));
+    wineui::SettingPlace set;
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmUserPrintMacro, &set));
+    std::vector<BYTE> first;
+    ASSERT_NO_FATAL_FAILURE(ChooseSet(row, &first));
     EXPECT_EQ(wineui::ReadAt(first, set), uint32_t(32 + row));
 
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheLastSheetIsLetGo());
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, first));
     ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
@@ -562,6 +608,38 @@ TEST_P(QualitySetReopening, TheSetChosenIsTheSetReopened) {
     ASSERT_EQ(s.Result(), IDOK);
     EXPECT_EQ(wineui::ReadAt(s.Output(), set), uint32_t(32 + row));
     EXPECT_EQ(s.Output(), first) << Differences(first, s.Output());
+}
+
+// The second set chosen, the sheet reopened with that output, the set's
+// Settings... dialog opened and closed with an untouched OK, then the
+// sheet's OK: the output is the input, naming the second set, and the first
+// set's file is as it was. The dialog's OK saves the set where it came from.
+TEST_F(QualitySets, TheSecondSetsDialogClosedWithOkChangesNoByte) {
+    wineui::SettingPlace set;
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmUserPrintMacro, &set));
+    std::vector<BYTE> first;
+    ASSERT_NO_FATAL_FAILURE(ChooseSet(1, &first));
+    ASSERT_EQ(wineui::ReadAt(first, set), 33u);
+    const std::string firstSetFile = QualitySetFile(kPrinterName, 0);
+    ASSERT_FALSE(firstSetFile.empty()) << "the first set has no file";
+
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheLastSheetIsLetGo());
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, first));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+    ASSERT_EQ(PreferencesSession::View(s.Control(kSetList)).selection, 1);
+    ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kQualitySet));
+    ASSERT_TRUE(s.RealClick(s.Control(kQualitySet)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "the Settings... button opened no dialog";
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    EXPECT_EQ(PreferencesSession::View(s.Control(kSetList)).selection, 1);
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(wineui::ReadAt(s.Output(), set), 33u);
+    EXPECT_EQ(s.Output(), first) << Differences(first, s.Output());
+    EXPECT_EQ(QualitySetFile(kPrinterName, 0), firstSetFile) << "the first set was saved over";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, QualitySetReopening, ::testing::Values(0, 1),

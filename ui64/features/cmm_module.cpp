@@ -291,7 +291,7 @@ int UserSetChosen(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
     // A row without a stored set cannot be chosen, by click or by key: the
     // selection goes back to the set in force and nothing changes.
     const LRESULT data = SendMessageW(list, LB_GETITEMDATA, WPARAM(row), 0);
-    if (data == LB_ERR || !core::IsQualityEntryStored(ctx, int(uint32_t(data) - kUserSetOptionBase))) {
+    if (StoredUserSetOfItem(ctx, data) < 0) {
         const LRESULT value = LRESULT(GetControlValue(ctx, control));
         const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
         LRESULT current = -1;
@@ -308,23 +308,28 @@ int UserSetChosen(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
     return 1;
 }
 
+struct SaveDialogRun {
+    PrinterContext* ctx;
+    PageDescriptor* page;
+    ControlDescriptor* button;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+void RunSaveDialog(void* data) {
+    auto* run = static_cast<SaveDialogRun*>(data);
+    CommandControl(run->ctx, run->page, run->button, run->wParam, run->lParam);
+}
+
 int SaveUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* button, WPARAM wParam,
                 LPARAM lParam) {
     HWND list = PageItem(page, cid::kPrintQualityChoiceUserType);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
-    LoadUserSet(ctx, list, row);
-    ctx->workArea->dialogAccepted = 0;
-    CommandControl(ctx, page, button, wParam, lParam);
-    if (!ctx->workArea->dialogAccepted) return 1;
-    RefreshByKind(ctx, 1);
-    ControlDescriptor* slots = AnyControl(ctx, cid::kSaveUserChoiceUserType);
-    const int n = slots ? int(GetControlValue(ctx, slots)) - int(kUserSetSlotBase) : -1;
-    if (n < 0 || n >= kUserSets) return 1;
-    if (ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(cid::kPrintQualityChoiceUserType)))
-        SetControlValue(ctx, c, kUserSetOptionBase + uint32_t(n));
-    core::SaveQualityEntry(ctx, n);
-    InvalidateRect(list, nullptr, TRUE);
+    const int set = StoredUserSetOfItem(ctx, SendMessageW(list, LB_GETITEMDATA, WPARAM(row), 0));
+    if (set < 0) return 1;
+    SaveDialogRun run{ctx, page, button, wParam, lParam};
+    if (SaveUserSetThroughDialog(ctx, set, RunSaveDialog, &run) >= 0) InvalidateRect(list, nullptr, TRUE);
     return 1;
 }
 
@@ -443,6 +448,40 @@ int RefuseTakenCmmName(PrinterContext* ctx, PageDescriptor* page) {
 }
 
 }  // namespace
+
+int StoredUserSetOfItem(PrinterContext* ctx, LRESULT itemData) {
+    if (itemData == LB_ERR) return -1;
+    const int n = int(uint32_t(itemData) - kUserSetOptionBase);
+    return core::IsQualityEntryStored(ctx, n) ? n : -1;
+}
+
+int SaveUserSetThroughDialog(PrinterContext* ctx, int set, void (*runDialog)(void*), void* dialogData) {
+    if (!ctx || !ctx->workArea || !runDialog || set < 0 || set >= kUserSets) return -1;
+    if (!core::IsQualityEntryStored(ctx, set)) return -1;
+    ControlDescriptor* slots = AnyControl(ctx, cid::kSaveUserChoiceUserType);
+    const uint32_t keptSlot = slots ? GetControlValue(ctx, slots) : 0;
+    core::LoadQualityByIndex(ctx, set);
+    // The slot list opens on the set the page chose: its default (the first
+    // slot) would store the second set over the first and choose that one.
+    if (slots) SetControlValue(ctx, slots, kUserSetSlotBase + uint32_t(set));
+    ctx->workArea->dialogAccepted = 0;
+    runDialog(dialogData);
+    // No paper and scale recompute follows the OK: a quality set holds no
+    // paper or scale setting, and the recompute would put a zoom of its own
+    // where the model describes none (0 becomes 100).
+    const bool accepted = ctx->workArea->dialogAccepted != 0;
+    const int n = accepted && slots ? int(GetControlValue(ctx, slots)) - int(kUserSetSlotBase) : -1;
+    if (slots) SetControlValue(ctx, slots, keptSlot);
+    if (n < 0 || n >= kUserSets) return -1;
+    ControlDescriptor* list = ControlOn(ctx, pid::kPrintQuality, cid::kPrintQualityChoiceUserType);
+    const uint32_t keptSet = list ? GetControlValue(ctx, list) : 0;
+    if (list) SetControlValue(ctx, list, kUserSetOptionBase + uint32_t(n));
+    if (!core::SaveQualityEntry(ctx, n)) {
+        if (list) SetControlValue(ctx, list, keptSet);
+        return -1;
+    }
+    return n;
+}
 
 const AdjustBinding* AdjustBindings(size_t* count) {
     if (count) *count = std::size(kBindings);

@@ -72,4 +72,20 @@ inline constexpr uint32_t kUserSetSlotBase = 6137;
 inline constexpr uint32_t kUserSetStoredBase = 32;
 inline constexpr int kUserSets = 8;
 
+// The quality set a row of the page's set list stands for (the row's item
+// data, 135 + n): n when the printer's list stores set n, -1 for a row
+// without a stored set (or LB_ERR).
+int StoredUserSetOfItem(core::PrinterContext* ctx, LRESULT itemData);
+
+// Saves the settings in force as a quality set through the save dialog,
+// started from SET, the stored set of the page's chosen row: the set is
+// loaded, the dialog (RUNDIALOG, which sets dialogAccepted on its OK) opens
+// with its slot list on that same set, and once accepted the set its slot
+// list names is saved and chosen on the page. The slot list's choice is the
+// dialog's alone: the settings keep the slot they had, so an untouched OK
+// saves the set where it came from and leaves every setting as it was. A
+// save that fails chooses nothing; a SET the list does not store opens no
+// dialog. Answers the set saved, or -1.
+int SaveUserSetThroughDialog(core::PrinterContext* ctx, int set, void (*runDialog)(void*), void* dialogData);
+
 }  // namespace ui

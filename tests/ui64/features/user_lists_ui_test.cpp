@@ -1,8 +1,8 @@
 // The user lists as the user interface keeps them: a preset whose file
 // cannot be used falls back to the first one with one message, the
 // read-only mark, the factory counts of the driver initialisation file and
-// the removal of a user stamp, the seeding of the custom-size slots and the
-// lists' refresh.
+// the removal of a user stamp, the seeding of the custom-size slots, the
+// lists' refresh and the save of a quality set through its dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,10 +17,12 @@
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
+#include "common/settings/page_table.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
 #include "tests/support/printer_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/features/cmm_module.h"
 #include "ui64/engine/messages.h"
 #include "ui64/features/preset_slots.h"
 #include "ui64/features/file_dialogs.h"
@@ -249,6 +251,142 @@ TEST_F(UiUserLists, AStoredQualitySetKeepsTheNameTheUserGaveIt) {
     PutKey(section, u"QualityList1Name", u"Set 2", dataIni_);
     EXPECT_EQ(core::SaveQualityEntry(ctx_, 1), 0);
     EXPECT_EQ(Key(section, u"QualityList1Name", dataIni_), u"Set 2");
+}
+
+// The save of the Quality page's Settings... button, without windows: the
+// printer lists three quality sets, the first two with a file each (their
+// brightness 3 and 5), the third row without one. The dialog is a stand-in
+// that notes the slot it opens on and answers as the user does.
+struct SaveAnswer {
+    bool ok;
+    int slot;  // the slot the user picks, -1 for the one offered
+};
+struct SaveDialog {
+    core::PrinterContext* ctx;
+    SaveAnswer answer;
+    int opens = 0;
+    int offered = -1;
+};
+void AnswerSaveDialog(void* data) {
+    auto* d = static_cast<SaveDialog*>(data);
+    ++d->opens;
+    core::SettingDescriptor* slots = core::FindContextSetting(d->ctx, sid::wdmUserSetType);
+    d->offered = int(uint32_t(core::ReadSettingOptionValue(d->ctx, slots))) - int(ui::kUserSetSlotBase);
+    if (d->answer.slot >= 0)
+        core::WriteSettingOptionValue(d->ctx, slots, core::SettingWord(ui::kUserSetSlotBase + uint32_t(d->answer.slot)));
+    d->ctx->workArea->dialogAccepted = d->answer.ok ? 1 : 0;
+}
+
+class UiQualitySetSave : public UiUserLists {
+protected:
+    static constexpr uint32_t kBrightness[2] = {3, 5};
+    void SetUp() override {
+        UiUserLists::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        section_ = core::GetPrinterSection(ctx_);
+        for (int n = 0; n < 2; ++n) {
+            files_[n] = dataDir_ + u"\\set" + char16_t(u'1' + n) + u".rsq";
+            core::SetSettingValue(ctx_, sid::rdmBrightness, kBrightness[n]);
+            ASSERT_EQ(core::SaveSettingsFile(printer_, W(files_[n]), core::kSettingsQuality | core::kSettingsNotWhole,
+                                             ctx_), 1);
+        }
+        PutKey(section_, u"QualityCount", u"3", dataIni_);
+        PutKey(section_, u"QualityList0", files_[0], dataIni_);
+        PutKey(section_, u"QualityList1", files_[1], dataIni_);
+        PutKey(section_, u"QualityList2", u"", dataIni_);
+        // The set list of the Quality page and the save dialog's slot list.
+        controls_[0].controlId = core::cid::kPrintQualityChoiceUserType;
+        controls_[0].setting = core::FindContextSetting(ctx_, sid::rdmUserPrintMacro);
+        controls_[1].controlId = core::cid::kSaveUserChoiceUserType;
+        controls_[1].setting = core::FindContextSetting(ctx_, sid::wdmUserSetType);
+        for (int p = 0; p < 2; ++p) {
+            pages_[p].pageId = p == 0 ? core::pid::kPrintQuality : core::pid::kDialogSaveUser;
+            pages_[p].controls = &controls_[p];
+            pages_[p].controlCount = 1;
+        }
+        table_.count = 2;
+        table_.items = pages_;
+        saved_ = ctx_->pageTable;
+        ctx_->pageTable = &table_;
+    }
+    void TearDown() override {
+        if (ctx_) ctx_->pageTable = saved_;
+        UiUserLists::TearDown();
+    }
+    // The brightness set N's file gives.
+    uint32_t BrightnessOfSet(int n) {
+        core::SetSettingValue(ctx_, sid::rdmBrightness, 99);
+        EXPECT_EQ(core::LoadQualityByIndex(ctx_, n), 1);
+        return Value(sid::rdmBrightness);
+    }
+
+    const WCHAR* section_ = nullptr;
+    std::u16string files_[2];
+    core::ControlDescriptor controls_[2] = {};
+    core::PageDescriptor pages_[2] = {};
+    core::PageTable table_{};
+    core::PageTable* saved_ = nullptr;
+};
+
+TEST_F(UiQualitySetSave, ARowStandsForItsSetOnlyWhenTheListStoresIt) {
+    EXPECT_EQ(ui::StoredUserSetOfItem(ctx_, LRESULT(ui::kUserSetOptionBase)), 0);
+    EXPECT_EQ(ui::StoredUserSetOfItem(ctx_, LRESULT(ui::kUserSetOptionBase + 1)), 1);
+    EXPECT_EQ(ui::StoredUserSetOfItem(ctx_, LRESULT(ui::kUserSetOptionBase + 2)), -1) << "a row without a file";
+    EXPECT_EQ(ui::StoredUserSetOfItem(ctx_, LRESULT(ui::kUserSetOptionBase + 3)), -1) << "a row beyond the count";
+    EXPECT_EQ(ui::StoredUserSetOfItem(ctx_, LB_ERR), -1);
+}
+
+TEST_F(UiQualitySetSave, TheDialogOpensOnTheChosenSetAndKeepsTheSlotValue) {
+    struct Case {
+        const char* name;
+        int set;             // the stored set of the chosen row, in force
+        SaveAnswer answer;
+        int saved;           // the answer: the set saved, or -1
+        uint32_t macro;      // rdmUserPrintMacro afterwards
+        uint32_t brightness[2];  // what the two sets' files give afterwards
+    } const cases[] = {
+        {"the second set, untouched OK", 1, {true, -1}, 1, 33, {3, 5}},
+        {"the first set, untouched OK", 0, {true, -1}, 0, 32, {3, 5}},
+        {"the second set saved as the first", 1, {true, 0}, 0, 32, {5, 5}},
+        {"the first set saved as the second", 0, {true, 1}, 1, 33, {3, 3}},
+        {"cancelled", 1, {false, 0}, -1, 33, {3, 5}},
+        {"a slot without a file", 1, {true, 2}, -1, 33, {3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::SetSettingValue(ctx_, sid::rdmUserPrintMacro, ui::kUserSetStoredBase + uint32_t(c.set));
+        // The slot value the settings hold is not the chosen set's.
+        core::SetSettingValue(ctx_, sid::wdmUserSetType, 7);
+        const std::string firstFile = ReadHostFile(Host(files_[0]));
+        SaveDialog dialog{ctx_, c.answer};
+        EXPECT_EQ(ui::SaveUserSetThroughDialog(ctx_, c.set, AnswerSaveDialog, &dialog), c.saved);
+        EXPECT_EQ(dialog.opens, 1);
+        EXPECT_EQ(dialog.offered, c.set);
+        EXPECT_EQ(Value(sid::rdmUserPrintMacro), c.macro);
+        EXPECT_EQ(Value(sid::wdmUserSetType), 7u);
+        EXPECT_EQ(Value(sid::rdmBrightness), kBrightness[c.set]) << "the chosen set is loaded";
+        if (c.saved != 0) {
+            EXPECT_EQ(ReadHostFile(Host(files_[0])), firstFile) << "the first set's file was written";
+        }
+        for (int n = 0; n < 2; ++n) EXPECT_EQ(BrightnessOfSet(n), c.brightness[n]) << "set " << n;
+        // The sets as they were for the next case.
+        for (int n = 0; n < 2; ++n) {
+            core::SetSettingValue(ctx_, sid::rdmBrightness, kBrightness[n]);
+            ASSERT_EQ(core::SaveSettingsFile(printer_, W(files_[n]), core::kSettingsQuality | core::kSettingsNotWhole,
+                                             ctx_), 1);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Host(dataDir_ + u"\\set3.rsq")));
+}
+
+TEST_F(UiQualitySetSave, ARowWithoutASetOpensNoDialog) {
+    core::SetSettingValue(ctx_, sid::rdmUserPrintMacro, ui::kUserSetStoredBase);
+    SaveDialog dialog{ctx_, {true, -1}};
+    EXPECT_EQ(ui::SaveUserSetThroughDialog(ctx_, 2, AnswerSaveDialog, &dialog), -1);
+    EXPECT_EQ(ui::SaveUserSetThroughDialog(ctx_, 5, AnswerSaveDialog, &dialog), -1);
+    EXPECT_EQ(dialog.opens, 0);
+    EXPECT_EQ(Value(sid::rdmUserPrintMacro), ui::kUserSetStoredBase);
+    EXPECT_EQ(ui::SaveUserSetThroughDialog(ctx_, 0, nullptr, nullptr), -1);
 }
 
 }  // namespace
