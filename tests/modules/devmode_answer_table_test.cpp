@@ -25,10 +25,18 @@
 #include "host/stream/job_stream.h"
 #include "platform/engine/harness.h"
 #include "platform/win32.h"
+#include "tests/support/devmode_fields.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/output_capture.h"
 
 namespace {
+
+using testsupport::Get16;
+using testsupport::Get32;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::PutSetting;
+using testsupport::ReadDevmodeSetting;
 
 // DEVMODEW's public fields used here, their offsets and dmFields bits.
 constexpr size_t kFieldsAt = 72, kOrientationAt = 76, kPaperSizeAt = 78, kPaperLengthAt = 80, kPaperWidthAt = 82,
@@ -55,58 +63,9 @@ const std::set<std::string> kKnownNupDisagreements = {
     "Office: N-up kind 4, order 97",
 };
 
-int Get16(const std::string& dm, size_t at) {
-    int16_t v = 0;
-    std::memcpy(&v, dm.data() + at, 2);
-    return v;
-}
-uint32_t Get32(const std::string& dm, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, dm.data() + at, 4);
-    return v;
-}
-void Put16(std::string* dm, size_t at, int v) {
-    const int16_t s = int16_t(v);
-    std::memcpy(dm->data() + at, &s, 2);
-}
-void Put32(std::string* dm, size_t at, uint32_t v) { std::memcpy(dm->data() + at, &v, 4); }
 void PutFormName(std::string* dm, const std::u16string& name) {
     std::memset(dm->data() + kFormNameAt, 0, 64);
     std::memcpy(dm->data() + kFormNameAt, name.data(), std::min<size_t>(name.size(), 31) * 2);
-}
-
-// A private setting of the device mode where the setting table places it.
-const core::StaticSettingDescriptor* Setting(const char* name) {
-    const std::u16string wide(name, name + std::strlen(name));
-    return core::FindStaticSettingByName(reinterpret_cast<const WCHAR*>(wide.c_str()));
-}
-void PutSetting(std::string* dm, const char* name, uint32_t value) {
-    const core::StaticSettingDescriptor* d = Setting(name);
-    ASSERT_NE(d, nullptr) << name;
-    BYTE* at = core::GetSettingAddress(reinterpret_cast<BYTE*>(dm->data()), dm->size(), d);
-    ASSERT_NE(at, nullptr) << name;
-    const unsigned type = core::SettingTypeOf(d->typeWord);
-    if (core::IsBitType(type)) {
-        const unsigned bit = type - core::kTypeFirstBit;
-        at[bit / 8] = BYTE((at[bit / 8] & ~(1u << (bit % 8))) | ((value & 1u) << (bit % 8)));
-    } else {
-        std::memcpy(at, &value, std::min<size_t>(core::SettingSizeOf(d->typeWord), 4));
-    }
-}
-uint32_t GetSetting(const std::string& dm, const char* name) {
-    const core::StaticSettingDescriptor* d = Setting(name);
-    if (!d) return 0xFFFFFFFF;
-    std::string copy = dm;
-    const BYTE* at = core::GetSettingAddress(reinterpret_cast<BYTE*>(copy.data()), copy.size(), d);
-    if (!at) return 0xFFFFFFFF;
-    const unsigned type = core::SettingTypeOf(d->typeWord);
-    if (core::IsBitType(type)) {
-        const unsigned bit = type - core::kTypeFirstBit;
-        return (at[bit / 8] >> (bit % 8)) & 1u;
-    }
-    uint32_t v = 0;
-    std::memcpy(&v, at, std::min<size_t>(core::SettingSizeOf(d->typeWord), 4));
-    return v;
 }
 
 // One row of the table: its name and the application's device mode.
@@ -370,7 +329,7 @@ protected:
               Get32(answer, kFieldsAt) & (kDmOrientation | kDmPaperSize | kDmPaperLength | kDmPaperWidth | kDmPrintQuality));
         for (const char* s : {"rdmOutPaperSize", "rdmPaperFreeSizeWidth", "rdmPaperFreeSizeLength",
                               "rdmFuncSelectFreeShortOver", "rdmDstResolutionW"})
-            PutSetting(&dm, s, GetSetting(answer, s));
+            PutSetting(&dm, s, ReadDevmodeSetting(answer, s));
         return dm;
     }
 
@@ -422,8 +381,8 @@ TEST_P(DevmodeAnswerTable, AnAnswerAnsweredAgainIsTheSameAndItsJobPrintsIt) {
         EXPECT_FALSE(job.paper.empty()) << "no PAPER line";
 
         // An N-up kind of 2 to 16 pages per sheet prints its own count.
-        const uint32_t kind = GetSetting(once, "rdmNUPPOSTKind");
-        const bool nupOn = GetSetting(once, "rdmFuncSelectNup") == 1;
+        const uint32_t kind = ReadDevmodeSetting(once, "rdmNUPPOSTKind");
+        const bool nupOn = ReadDevmodeSetting(once, "rdmFuncSelectNup") == 1;
         const char* perSheet = kind == 1 ? "2IN1" : kind == 2 ? "4IN1" : kind == 3 ? "9IN1" : kind == 4 ? "16IN1" : nullptr;
         if (known) continue;
         if (nupOn && perSheet) {
