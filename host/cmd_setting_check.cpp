@@ -39,8 +39,10 @@ const core::StaticSettingDescriptor* FindSettingArg(const std::string& name) {
     return core::FindStaticSettingByName(w.c_str());
 }
 
-// The keyword of a stored value of the setting, or empty.
+// The keyword of a stored value of the setting, or empty (also for a value
+// the setting's map does not know: an option number is no stored value).
 std::string KeywordOf(core::PrinterContext* ctx, const core::SettingDescriptor* d, uint32_t stored) {
+    if (d->mapInfo && d->mapInfo->valueMap && !core::IsMappedStoredValue(ctx, d, stored)) return std::string();
     const uint16_t option = uint16_t(core::StoredToOptionValue(ctx, d, stored));
     const core::OptionListItem* item = core::FindListItemById(int16_t(d->id), option);
     return item && item->keyword ? item->keyword : std::string();

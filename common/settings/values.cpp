@@ -8,6 +8,8 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/model/compile_state.h"
+#include "common/model/loaded.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -111,6 +113,55 @@ const ValueMapEntry* InactiveBlock(PrinterContext* ctx, const SettingDescriptor*
 [[gnu::always_inline]] inline BYTE* AddressIn(BYTE* buffer, const SettingDescriptor* d) {
     if (!buffer || !d) return nullptr;
     return GetSettingAddress(buffer, kDevmodeWorkSize, d);
+}
+
+// The media that go under two names: the second name, which the value maps
+// lack, and the first, which they translate the shared stored value to.
+struct SecondName {
+    uint16_t second;
+    uint16_t first;
+};
+constexpr SecondName kSecondNames[] = {
+    {802, 13899},  // IDS_MEDIATYPE_GLOSSY, IDS_MEDIATYPE_COATED_GLOSSPRINT
+};
+
+// The model's list for the setting holds the option.
+bool ModelListsOption(PrinterContext* ctx, const SettingDescriptor* d, uint16_t option) {
+    return FindOptionEntry(GetFeature(uint16_t(d->id), ctx), option) != nullptr;
+}
+
+// The second name of N stands for the first in the setting: the active block
+// of the map has no entry for the second name, the value it gives the first
+// name (*stored) translates back to the first name, the option-name table
+// gives the second name that same value, and the model lists the second name
+// for the setting but not the first.
+bool SecondNameHolds(PrinterContext* ctx, const SettingDescriptor* d, const SecondName& n, uint32_t* stored) {
+    if (!ctx || !d) return false;
+    const ValueMapEntry* block = ActiveBlock(ctx, d);
+    if (!block) return false;
+    const ValueMapEntry* first = nullptr;
+    for (const ValueMapEntry* e = block; e->option != 0; ++e) {
+        if (e->option == n.second) return false;
+        if (!first && e->option == n.first) first = e;
+    }
+    if (!first) return false;
+    for (const ValueMapEntry* e = block; e != first; ++e)
+        if (e->stored == first->stored && e->option != kNoOption) return false;
+    const OptionListItem* item = FindListItemById(int16_t(d->id), n.second);
+    if (!item || item->stored != first->stored) return false;
+    if (!ModelListsOption(ctx, d, n.second) || ModelListsOption(ctx, d, n.first)) return false;
+    *stored = first->stored;
+    return true;
+}
+
+// The option a stored value stands for, given the option the map translates
+// it to: the second name when the model lists the medium under that name.
+uint32_t ListedName(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option) {
+    for (const SecondName& n : kSecondNames) {
+        uint32_t stored;
+        if (n.first == option && SecondNameHolds(ctx, d, n, &stored)) return n.second;
+    }
+    return option;
 }
 
 }  // namespace
@@ -283,7 +334,7 @@ uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, ui
                 if (GetSettingValue(ctx, r->lockSetting)) return r->substitute;
             }
         }
-        return option;
+        return ListedName(ctx, d, option);
     }
     return stored;
 }
@@ -314,7 +365,7 @@ uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, ui
         for (; other->option != 0; ++other)
             if (other->option == uint16_t(option) && other->option != kNoOption) return other->stored;
     }
-    return option;
+    return SecondNameStoredValue(ctx, d, option);
 }
 
 int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored) {
@@ -331,6 +382,14 @@ uint32_t PairedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint
     for (; e->option != 0; ++e)
         if (e->stored == stored && e->option != kNoOption) return e->option;
     return 0;
+}
+
+uint32_t SecondNameStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option) {
+    for (const SecondName& n : kSecondNames) {
+        uint32_t stored;
+        if (n.second == option && SecondNameHolds(ctx, d, n, &stored)) return stored;
+    }
+    return option;
 }
 
 BYTE* GetSettingText(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* buffer) {

@@ -98,6 +98,19 @@ int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_
 // same position drawn for the other orientation). 0 for a map of one block
 // and for a stored value that block has no option for.
 uint32_t PairedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
+// One medium under two names: the option-name tables give the glossy medium
+// (802) the stored value of the coated one (13899) in every media-type
+// setting, while the value maps translate that value to the coated medium
+// only. For a model that lists the glossy medium for the setting and not the
+// coated one, the glossy medium stores the coated medium's value
+// (SecondNameStoredValue, with which OptionToStoredValue ends) and
+// StoredToOptionValue translates that value to the glossy medium, so every
+// reader of the setting (the checks, the rules, the job's commands, the
+// dialog's list) sees the medium the model lists. A model that lists both
+// names keeps the maps' answers, so neither turns into the other; no other
+// option goes under a second name. SecondNameStoredValue answers the option
+// itself where the rule does not hold.
+uint32_t SecondNameStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option);
 
 // Text of a text setting into buffer, which must hold the setting's size in
 // wide characters (the setting's byte size for 8-bit text, half of it for wide

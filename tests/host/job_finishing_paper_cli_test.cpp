@@ -3,7 +3,8 @@
 // DocumentPropertiesW, then printed): every staple and punch position in
 // either orientation writes its line, and a paper is either one the printer
 // offers, written into the job, or the printer's default paper, never a
-// custom-size slot the model does not list.
+// custom-size slot the model does not list. A cover's medium the fuller
+// sample lists is kept as chosen, one it does not list is its default.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -380,6 +381,160 @@ TEST_F(JobFinishingPaperCli, AFormNameAloneSelectsThePaperOfThatName) {
             EXPECT_EQ((FieldsOf(answer) & kDmFormName) != 0, c.paper != 9);
             EXPECT_EQ(Answer(s.printer, answer, &again), answer);
             EXPECT_EQ(Count(Job(s.printer, "--devmode " + Quote(path)).lines, c.line), 2u);
+        }
+    }
+}
+
+// The fuller sample lists five media for the front and the back cover, the
+// glossy one among them, which shares its stored value 3 with the coated
+// medium the value map names; Card Stock (269) is the default. Each road
+// answers alike: setting check, --set, DocumentPropertiesW's answer (and its
+// answer again), and the job's line. The job's line comes from a variant of
+// the sample whose cover media carry commands: the sample's own covers send
+// no medium.
+struct CoverMedium {
+    const char* keyword;  // as given to setting check and --set
+    uint32_t stored;      // the value given
+    uint32_t kept;        // the value every road answers
+    const char* shown;    // the value as setting check shows it
+    const char* line;     // the job's line of the variant
+};
+constexpr CoverMedium kCoverMedia[] = {
+    {"IDS_MEDIATYPE_GLOSSY", 3, 3, "3 (IDS_MEDIATYPE_GLOSSY)", "GLOSSY"},
+    {"IDS_MEDIATYPE_CARD", 269, 269, "269 (IDS_MEDIATYPE_CARD)", "CARD"},
+    {"IDS_MEDIATYPE_RECYCLED", 260, 260, "260 (IDS_MEDIATYPE_RECYCLED)", "RECYCLED"},
+    // Not listed: the transparency, and the glossy medium's option number
+    // where a stored value belongs.
+    {"IDS_MEDIATYPE_TRANSPARENCY", 2, 269, "2 (IDS_MEDIATYPE_TRANSPARENCY)", "CARD"},
+    {"802", 802, 269, "802", "CARD"},
+};
+struct CoverSide {
+    const char* switchName;
+    const char* typeName;
+    const char* feature;  // the model's feature of the medium
+    const char* group;    // the command group's entry the variant adds it after
+    const char* word;     // the variant's command word
+};
+constexpr CoverSide kCoverSides[] = {
+    {"rdmFuncSelectCover", "rdmCoverMediaType", "ZKT_IDC_COVER_CHOICE_MEDIATYPE",
+     "Type : GroupType ZKT_IDC_BASIC_CHOICE_COVER2\n", "COVERMEDIA"},
+    {"rdmFuncSelectBack", "rdmBackCoverMediaType", "ZKT_IDC_BACKCOVER_CHOICE_MEDIATYPE",
+     "Type : GroupType ZKT_IDC_CVRMARK_CHOICE_BACKCOVER\n", "BACKCOVERMEDIA"},
+};
+
+// The fuller sample whose cover media (MEDIA, each an IDS_MEDIATYPE_ name
+// without its prefix; by default the same five) write "@PJL SET
+// <word>=<medium>" at the job's start while the cover is on; empty when the
+// sample lost a place.
+std::string CoverMediaModel(const std::vector<const char*>& media = {"NORMAL", "RECYCLED", "COLOR", "CARD",
+                                                                     "GLOSSY"}) {
+    std::string model = testsupport::Slurp(testsupport::FixturesDir() + "/models/VDLXPR1.VDL");
+    for (const CoverSide& side : kCoverSides) {
+        // The list's options, each given with its command in the list's order.
+        const std::string list = std::string("*") + side.feature + ": IDList {";
+        size_t at = model.find(list);
+        if (at == std::string::npos || model.find(list, at + 1) != std::string::npos) return std::string();
+        std::string commands;
+        for (const char* medium : media)
+            commands += std::string("*") + side.feature + " IDS_MEDIATYPE_" + medium + ": \"@PJL SET " + side.word +
+                        "=" + medium + "<0D0A>\"\n";
+        model.replace(at, model.find('\n', at) + 1 - at, commands);
+        at = model.find(side.group);
+        if (at == std::string::npos) return std::string();
+        model.insert(at + std::strlen(side.group), std::string("Type : GroupType ") + side.feature + "\n");
+    }
+    return model;
+}
+
+TEST_F(JobFinishingPaperCli, ACoverMediumTheModelListsIsKeptOnEveryRoad) {
+    const std::string model = CoverMediaModel();
+    ASSERT_FALSE(model.empty()) << "the fuller sample lost the places the variant changes";
+    testsupport::Spill(File("COVERS.VDL"), model);
+    CliRun add = Vdlx("printer add Covers --driver Covers --model " + Quote(File("COVERS.VDL")));
+    ASSERT_EQ(add.status, 0) << add.err;
+    for (const CoverSide& side : kCoverSides) {
+        for (const CoverMedium& m : kCoverMedia) {
+            SCOPED_TRACE(testing::Message() << side.typeName << " " << m.keyword);
+            const bool kept = m.kept == m.stored;
+            CliRun check = Vdlx(std::string("setting check Fuller ") + side.typeName + " " + m.keyword);
+            ASSERT_EQ(check.status, 0) << check.err;
+            EXPECT_TRUE(Has(check.out, std::string("value     ") + m.shown + "\n")) << check.out;
+            EXPECT_TRUE(Has(check.out, kept ? "check     1 allowed\nrepair    kept\n"
+                                            : "check     0 refused\nrepair    repaired to 269 (IDS_MEDIATYPE_CARD)\n"))
+                << check.out;
+
+            const std::string set = std::string("--set ") + side.switchName + "=1 --set " + side.typeName + "=" +
+                                    m.keyword;
+            CliRun job = Vdlx("print job Fuller " + set + " --out " + Quote(File("set.vdlx")));
+            EXPECT_EQ(job.status, kept ? 0 : 1) << job.err;
+            if (!kept) {
+                EXPECT_TRUE(Has(job.err, std::string("do not keep ") + side.typeName + " at " +
+                                             std::to_string(m.stored) + " (it would be 269)"))
+                    << job.err;
+            }
+
+            const std::string line = std::string("@PJL SET ") + side.word + "=" + m.line + "\r\n";
+            if (kept) {
+                EXPECT_EQ(Count(Job("Covers", set).lines, line), 1u);
+            }
+            for (const char* printer : {"Fuller", "Covers"}) {
+                SCOPED_TRACE(printer);
+                std::string app = PrinterDevmode(printer);
+                ASSERT_EQ(app.size(), 1236u);
+                PutSetting(&app, side.switchName, 1);
+                PutSetting(&app, side.typeName, m.stored);
+                std::string path, again;
+                const std::string answer = Answer(printer, app, &path);
+                ASSERT_EQ(answer.size(), 1236u);
+                std::string held = answer;
+                PutSetting(&held, side.typeName, m.kept);
+                EXPECT_EQ(held, answer) << "the answer holds another medium";
+                // Printed as answered (the variant's line), and answered again unchanged.
+                if (std::string(printer) == "Covers") {
+                    EXPECT_EQ(Count(Job(printer, "--devmode " + Quote(path)).lines, line), 1u);
+                }
+                EXPECT_EQ(Answer(printer, answer, &again), answer) << "the answer answered again moved";
+            }
+        }
+    }
+}
+
+// A variant that lists the coated medium beside the glossy one: 3 stays the
+// coated medium the maps name (shown, kept and printed so), and the glossy
+// medium's option number, which no map knows, is the default medium.
+TEST_F(JobFinishingPaperCli, AModelListingBothGlossyNamesKeepsTheCoatedMedium) {
+    const std::string model = CoverMediaModel({"NORMAL", "CARD", "GLOSSY", "COATED_GLOSSPRINT"});
+    ASSERT_FALSE(model.empty()) << "the fuller sample lost the places the variant changes";
+    testsupport::Spill(File("BOTH.VDL"), model);
+    CliRun add = Vdlx("printer add Both --driver Both --model " + Quote(File("BOTH.VDL")));
+    ASSERT_EQ(add.status, 0) << add.err;
+    for (const CoverSide& side : kCoverSides) {
+        SCOPED_TRACE(side.typeName);
+        CliRun coated = Vdlx(std::string("setting check Both ") + side.typeName + " 3");
+        ASSERT_EQ(coated.status, 0) << coated.err;
+        EXPECT_TRUE(Has(coated.out, "value     3 (IDS_MEDIATYPE_COATED_GLOSSPRINT)\n")) << coated.out;
+        EXPECT_TRUE(Has(coated.out, "check     1 allowed\nrepair    kept\n")) << coated.out;
+        CliRun glossy = Vdlx(std::string("setting check Both ") + side.typeName + " 802");
+        ASSERT_EQ(glossy.status, 0) << glossy.err;
+        EXPECT_TRUE(Has(glossy.out, "value     802\n")) << glossy.out;
+        EXPECT_TRUE(Has(glossy.out, "check     0 refused\nrepair    repaired to 269 (IDS_MEDIATYPE_CARD)\n"))
+            << glossy.out;
+
+        const std::string line = std::string("@PJL SET ") + side.word + "=COATED_GLOSSPRINT\r\n";
+        const std::string set = std::string("--set ") + side.switchName + "=1 --set " + side.typeName + "=3";
+        EXPECT_EQ(Count(Job("Both", set).lines, line), 1u);
+        for (uint32_t given : {3u, 802u}) {
+            SCOPED_TRACE(given);
+            std::string app = PrinterDevmode("Both");
+            ASSERT_EQ(app.size(), 1236u);
+            PutSetting(&app, side.switchName, 1);
+            PutSetting(&app, side.typeName, given);
+            std::string path;
+            const std::string answer = Answer("Both", app, &path);
+            ASSERT_EQ(answer.size(), 1236u);
+            std::string held = answer;
+            PutSetting(&held, side.typeName, given == 3 ? 3 : 269);
+            EXPECT_EQ(held, answer) << "the answer holds another medium";
         }
     }
 }

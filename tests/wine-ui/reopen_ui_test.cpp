@@ -17,8 +17,9 @@
 //
 // Then the roads a user takes with real keys and clicks: a custom size typed
 // in inches (whole and fractional) or in millimetres comes back as typed and
-// stays so, and the second quality set chosen is the one the reopened sheet
-// chooses, and stays so through its Settings... dialog closed with OK.
+// stays so, a cover's glossy medium comes back chosen and stays so, and the
+// second quality set chosen is the one the reopened sheet chooses, and stays
+// so through its Settings... dialog closed with OK.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -464,6 +465,86 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TypedSizeReopening, ::testing::ValuesIn(kTypedSi
                                  if (c == '.') c = '_';
                              return name;
                          });
+
+// A cover's medium chosen in its dialog with a real click: the fuller sample
+// lists the glossy medium (option 802, stored as 3) for the front and the
+// back cover. The output holds 3; reopened with it, the dialog shows the
+// glossy medium again, and its OK and the sheet's, untouched, give the same
+// bytes.
+struct CoverSide {
+    const char* name;
+    int switchId, button, mediaList;
+    uint16_t setting;
+};
+const CoverSide kCoverSides[] = {
+    {"front", kCoverSwitch, kCover, 3483, sid::rdmCoverMediaType},
+    {"back", kBackCoverSwitch, kBackCover, 3485, sid::rdmBackCoverMediaType},
+};
+constexpr LRESULT kGlossy = 802;
+
+class CoverMediumReopening : public Reopening, public ::testing::WithParamInterface<CoverSide> {
+protected:
+    // The side's dialog, opened with a real click on its button of the
+    // Covers page (the side's switch ticked first when it is not).
+    HWND OpenCoverDialog(PreferencesSession& s, const CoverSide& side) {
+        if (!wineui::SelectPageById(s, Templates(), kCoversPage)) return nullptr;
+        HWND page = s.CurrentPage();
+        if (!wineui::WaitUsable(page, side.switchId)) return nullptr;
+        if (PreferencesSession::View(GetDlgItem(page, side.switchId)).checked != BST_CHECKED &&
+            !s.RealCheck(GetDlgItem(page, side.switchId)))
+            return nullptr;
+        if (!wineui::WaitUsable(page, side.button) || !s.RealClick(GetDlgItem(page, side.button))) return nullptr;
+        return wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    }
+    // The item of LIST that holds the glossy medium, or -1.
+    static int GlossyItem(HWND list) {
+        const int count = int(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i)
+            if (SendMessageW(list, CB_GETITEMDATA, WPARAM(i), 0) == kGlossy) return i;
+        return -1;
+    }
+};
+
+TEST_P(CoverMediumReopening, TheGlossyMediumComesBackAndStays) {
+    const CoverSide& side = GetParam();
+    wineui::SettingPlace medium;
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, side.setting, &medium));
+    std::vector<BYTE> first;
+    {
+        PreferencesSession s;
+        ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+        HWND dialog = OpenCoverDialog(s, side);
+        ASSERT_NE(dialog, nullptr) << "no cover dialog came";
+        ASSERT_TRUE(wineui::WaitUsable(dialog, side.mediaList));
+        HWND list = GetDlgItem(dialog, side.mediaList);
+        const int glossy = GlossyItem(list);
+        ASSERT_GE(glossy, 0) << "the list offers no glossy medium: " << PreferencesSession::View(list).Describe();
+        ASSERT_NE(PreferencesSession::View(list).selection, glossy) << "the glossy medium is chosen already";
+        ASSERT_TRUE(s.RealSelectComboItem(list, glossy));
+        ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        first = s.Output();
+    }
+    EXPECT_EQ(wineui::ReadAt(first, medium), 3u);
+
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, first));
+    HWND dialog = OpenCoverDialog(s, side);
+    ASSERT_NE(dialog, nullptr) << "no cover dialog came on the reopened sheet";
+    ASSERT_TRUE(wineui::WaitUsable(dialog, side.mediaList));
+    HWND list = GetDlgItem(dialog, side.mediaList);
+    EXPECT_EQ(PreferencesSession::View(list).selection, GlossyItem(list)) << PreferencesSession::View(list).Describe();
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(s.Output(), first) << Differences(first, s.Output());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CoverMediumReopening, ::testing::ValuesIn(kCoverSides),
+                         [](const ::testing::TestParamInfo<CoverSide>& info) { return std::string(info.param.name); });
 
 // The copies of the delivered quality sets in the data directory, each made
 // to hold the first set's number (32), as an installation leaves them when
