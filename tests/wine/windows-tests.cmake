@@ -450,7 +450,7 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # builds kept busy (load 35 to 45), 5 for an entry not listed. An entry's timeout is four
 # times its cost, at least 300 seconds.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test.fuller=558 wine_ui_reopen_ui_test.fuller_alone=252 wine_ui_reopen_ui_test.fuller_other=250
+  wine_ui_reopen_ui_test.fuller=558 wine_ui_reopen_ui_test.fuller_alone=252 wine_ui_reopen_ui_test.fuller_other=234
   wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
   wine_ui_screenshots.sheets=120 wine_ui_screenshots.dialogs=110 wine_ui_screenshots.feature_dialogs=109
   wine_ui_printer_settings_ui_test.rest=106 wine_ui_preview_ui_test=104 wine_ui_control_window_test=103
@@ -464,7 +464,7 @@ set(vdlx_wine_lane_costs
   wine_ui_number_ranges_ui_test.office_copies=55 wine_ui_control_hints_ui_test=55
   wine_ui_conflict_sheet_test=55 wine_ui_number_ranges_ui_test.rest=53 wine_ui_preset_list_test=51
   wine_ui_feature_dialogs_ui_test.more_buttons=48 wine_ui_dependent_controls_ui_test=47
-  wine_ui_reopen_ui_test.rest=55 wine_ui_device_sheet_test=39 wine_ui_harness_test=36
+  wine_ui_reopen_ui_test.rest=46 wine_ui_device_sheet_test=39 wine_ui_harness_test=36
   wine_ui_rule_acceptance_test=36 wine_ui_chapter_entry_ui_test=35 wine_ui_page_refresh_test=34
   wine_ui_reopen_ui_test.typed_mm=28 wine_ui_choice_sheet_test=25 wine_ui_file_dialog_test=19
   wine_ui_dialog_proc_test=19 wine_ui_summary_labels_ui_test=12 wine_ui_display_test=10
