@@ -240,7 +240,15 @@ int OpenMaintenance(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
     const bool kept = list && int(GetControlValue(ctx, list)) == presetNo &&
                       lstrcmpiW(PresetFileOf(ctx, presetNo - kFirstPresetOption).data(), file.data()) == 0;
     if (kept && !found.empty()) {
+        // The font lists are blocks the settings refer to: the references in
+        // force stay (a list the dialog replaced is no longer there).
+        core::SettingWord lists[sid::rdmOptionFont - sid::rdmFontTableNum + 1];
+        for (uint16_t id = sid::rdmFontTableNum; id <= sid::rdmOptionFont; ++id)
+            lists[id - sid::rdmFontTableNum] = core::GetSettingValue(ctx, id);
         std::memcpy(ctx->devmode, found.data(), found.size());
+        for (uint16_t id = sid::rdmFontTableNum; id <= sid::rdmOptionFont; ++id)
+            if (core::GetSettingValue(ctx, id) != lists[id - sid::rdmFontTableNum])
+                core::SetSettingValue(ctx, id, lists[id - sid::rdmFontTableNum]);
         ClearChangeMarks(ctx);
     }
     if (RestorePrinterLevelValues(ctx)) {
