@@ -200,6 +200,23 @@ void PopSettingsHistory(PrinterContext* ctx, int restore) {
     CopyHistory(w, 1, 2);
 }
 
+int IsSettingChangedSinceHistory(PrinterContext* ctx, const SettingDescriptor* d) {
+    if (!ctx || !ctx->workArea || !ctx->devmode || !d) return 0;
+    BYTE* saved = ctx->workArea->historyBuffers[0];
+    const BYTE* before = saved ? GetSettingAddress(saved, kDevmodeWorkSize, d) : nullptr;
+    const BYTE* now = GetSettingAddress(ctx->devmode, kDevmodeWorkSize, d);
+    if (!before || !now) return 0;
+    const unsigned size = SettingSizeOf(d->typeWord);
+    const unsigned code = SettingTypeOf(d->typeWord);
+    if (!IsBitType(code)) return std::memcmp(before, now, size) != 0 ? 1 : 0;
+    // A bit setting shares its bytes with others: only its own bit counts.
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, before, size < 8 ? size : 8);
+    std::memcpy(&b, now, size < 8 ? size : 8);
+    const uint64_t bit = uint64_t(1) << (code - kTypeFirstBit);
+    return ((a ^ b) & bit) != 0 ? 1 : 0;
+}
+
 SettingTable* SaveSettingTableState(PrinterContext* ctx) {
     if (!ctx || !ctx->settingTable) return nullptr;
     auto* copy = static_cast<SettingTable*>(AllocZeroed(sizeof(SettingTable)));

@@ -111,6 +111,10 @@ int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* 
 // Settings history: three saved copies of the settings buffer, newest first.
 void PushSettingsHistory(PrinterContext* ctx);
 void PopSettingsHistory(PrinterContext* ctx, int restore);
+// 1 when the setting holds another value than in the newest history copy
+// (the settings as they were when the dialog now open began; a bit setting
+// by its own bit), 0 when it holds the same or there is no copy to compare.
+int IsSettingChangedSinceHistory(PrinterContext* ctx, const SettingDescriptor* d);
 
 // A copy of the descriptor array that brackets a tentative change.
 SettingTable* SaveSettingTableState(PrinterContext* ctx);

@@ -13,7 +13,9 @@
 // (already in the first output) or turns one over (a dialog that two roads
 // open). So each road is also gone alone, in a sheet of its own, and its
 // output compared with the sheet's input: on the state every road's OK
-// gives, and on one where each dialog's lists took other items first.
+// gives, and on one where each dialog's lists took other items first. What
+// a dialog does choose still reaches the output: a preset clicked in the
+// maintenance dialog is the one the output holds.
 //
 // Then the roads a user takes with real keys and clicks: a custom size typed
 // in inches (whole and fractional) or in millimetres comes back as typed and
@@ -301,7 +303,8 @@ protected:
             ASSERT_EQ(s.Result(), IDOK);
             if (!taken) continue;
             ++gone;
-            EXPECT_EQ(s.Output(), start) << road.name << ": " << Differences(start, s.Output());
+            EXPECT_EQ(s.Output(), start) << road.name << ": " << Differences(start, s.Output()) << "; settings:"
+                                         << wineui::DifferingSettings(kPrinterName, start, s.Output());
         }
         EXPECT_GT(gone, 0) << "no road was gone";
     }
@@ -359,20 +362,60 @@ TEST_F(Reopening, EveryDialogClosedWithOkChangesNoByteInMillimetresAndInInches) 
 // per opening of the sheet: first from the state every road's OK gives on
 // the printer's defaults, then from one where every list of each dialog
 // took another item first (the media types of the covers among them).
-// The fuller sample's two are off until two dialogs keep what they were
-// given: the custom-size dialogs' untouched OK writes a paper source of its
-// own (dmDefaultSource 7 becomes 4, or 1 after other values), and the
-// maintenance dialog's puts back about 20 bytes other dialogs changed.
-TEST_F(Reopening, DISABLED_EachDialogClosedWithOkAloneChangesNoByte) {
+TEST_F(Reopening, EachDialogClosedWithOkAloneChangesNoByte) {
     std::vector<BYTE> start;
     ASSERT_NO_FATAL_FAILURE(Session(Defaults(), true, false, &start));
     EachRoadAlone(start, true);
 }
 
-TEST_F(Reopening, DISABLED_EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues) {
+TEST_F(Reopening, EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues) {
     std::vector<BYTE> start;
     ASSERT_NO_FATAL_FAILURE(Session(Defaults(), true, false, &start, true));
     EachRoadAlone(start, true);
+}
+
+// What the maintenance dialog does choose still reaches the output: a line
+// other than the preset in force, clicked in its list, and the dialog
+// closed, makes that preset the one in force, its settings loaded (more
+// than the preset's number changes).
+TEST_F(Reopening, APresetChosenInTheMaintenanceDialogIsLoaded) {
+    wineui::SettingPlace preset;
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmPresetNo, &preset));
+    const std::vector<BYTE> input = Defaults();
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, input));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kBasicPage));
+    ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kMaintenance));
+    ASSERT_TRUE(s.RealClick(s.Control(kMaintenance)));
+    HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(dialog, nullptr) << "no maintenance dialog came";
+    HWND list = GetDlgItem(dialog, core::cid::kMaintenanceIconList);
+    ASSERT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).itemCount >= 2; }, wineui::kStepTimeout))
+        << "the sample lists fewer than two presets";
+    // The device mode keeps the preset's line (all ones for none).
+    const int row = wineui::ReadAt(input, preset) == 1 ? 2 : 1;
+    ASSERT_TRUE(s.RealSelectListItem(list, row));
+    ASSERT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).selection == row; }, wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCLOSE));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    const std::vector<BYTE> output = s.Output();
+    EXPECT_EQ(wineui::ReadAt(output, preset), uint32_t(row));
+    // A byte outside the preset's number, name and comment.
+    std::vector<wineui::SettingPlace> own(3);
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmPresetNo, &own[0]));
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::wdmPresetName, &own[1]));
+    ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::wdmPresetComment, &own[2]));
+    ASSERT_EQ(output.size(), input.size());
+    bool loaded = false;
+    for (size_t i = 0; i < output.size() && !loaded; ++i) {
+        bool inOwn = false;
+        for (const wineui::SettingPlace& p : own) inOwn = inOwn || (i >= p.offset && i < p.offset + p.size);
+        loaded = !inOwn && output[i] != input[i];
+    }
+    EXPECT_TRUE(loaded) << "the preset's settings were not loaded:"
+                        << wineui::DifferingSettings(kPrinterName, input, output);
 }
 
 TEST_F(OfficeReopening, EachDialogClosedWithOkAloneChangesNoByte) {

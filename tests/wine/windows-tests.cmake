@@ -75,7 +75,9 @@ set(vdlx_wine_shares_wine_ui_reopen_ui_test
   office=OfficeReopening.EveryDialog*
   office_alone=OfficeReopening.EachDialogClosedWithOkAloneChangesNoByte
   office_other=OfficeReopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues
-  fuller=Reopening.*
+  fuller=Reopening.EveryDialog*
+  fuller_alone=Reopening.EachDialogClosedWithOkAloneChangesNoByte
+  fuller_other=Reopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues
   typed_mm=Sizes/TypedSizeReopening.*/mm_*
   typed_in=Sizes/TypedSizeReopening.*/in_*
   rest=)
@@ -448,7 +450,8 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # builds kept busy (load 35 to 45), 5 for an entry not listed. An entry's timeout is four
 # times its cost, at least 300 seconds.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test.fuller=558 wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
+  wine_ui_reopen_ui_test.fuller=558 wine_ui_reopen_ui_test.fuller_alone=252 wine_ui_reopen_ui_test.fuller_other=234
+  wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
   wine_ui_screenshots.sheets=120 wine_ui_screenshots.dialogs=110 wine_ui_screenshots.feature_dialogs=109
   wine_ui_printer_settings_ui_test.rest=106 wine_ui_preview_ui_test=104 wine_ui_control_window_test=103
   wine_ui_reopen_ui_test.office_other=110 wine_ui_reopen_ui_test.office_alone=100

@@ -430,6 +430,27 @@ void SetSelectedFreeSizeSlot(PrinterContext* ctx, int slot) {
     if (EngineState* s = EngineStateOf(ctx); s && slot >= 0 && slot < kListSlots) s->freeSizeSlot = slot;
 }
 
+namespace {
+
+// The custom-size input dialog is open (no dialog of its own above it) and
+// nothing it edits holds another value than when it opened: neither a
+// setting of its controls, nor the inch pair, nor the paper. Its OK then
+// hands the settings back as they came, so the paper keeps the source it
+// was given (chosen on a page after the size, say) rather than being fed
+// from the custom size's tray again.
+bool InputDialogChangedNothing(PrinterContext* ctx) {
+    if (ctx->activeDialogId != pid::kDialogFreeSizeInput) return false;
+    const PageDescriptor* input = InputPage(ctx);
+    if (!input) return false;
+    for (int i = 0; i < input->controlCount; ++i)
+        if (core::IsSettingChangedSinceHistory(ctx, input->controls[i].setting)) return false;
+    for (uint16_t id : {sid::dmPaperSize, sid::rdmPaperINCHLength, sid::rdmPaperINCHWidth})
+        if (core::IsSettingChangedSinceHistory(ctx, core::FindContextSetting(ctx, id))) return false;
+    return true;
+}
+
+}  // namespace
+
 uint16_t SelectFreeSizeTray(PrinterContext* ctx, uint32_t paperId, FreeSizeTrayMode mode) {
     if (!ctx || !ctx->workArea || !core::IsUserPaperId(paperId)) return 0;
     const int slot = core::FreeSizeSlotOfPaperId(paperId, ctx);
@@ -449,6 +470,9 @@ int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
         case kActionBindPrintSizeInput: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
         case kActionOrderLengthAndWidth: OrderLengthAndWidth(ctx); return 1;
         case kActionSelectPaperSizeTray:
+            // The input dialog's OK feeds the paper from the size's tray only
+            // when the OK changes something.
+            if (InputDialogChangedNothing(ctx)) return 1;
             SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), FreeSizeTrayMode::kMakeSource);
             return 1;
         case kActionSelectOutPaperSizeTray:

@@ -27,7 +27,10 @@ inline constexpr uint16_t kActionStoreFreeSizeSlot = 205;      // the edited ent
 // inch-entered paper size), 203/204 choose the tray of the selected custom
 // paper (dmPaperSize, rdmOutPaperSize) and make it the default source, 205
 // stores the edited entry into the selected slot. 1 for these codes, 0 for
-// every other.
+// every other. 203 run by the OK of the input dialog leaves the source as it
+// is when the dialog changed nothing (its controls' settings, the inch pair
+// and the paper hold what they held when it opened): an untouched OK hands
+// the settings back as they came.
 int FreeSizeModuleAction(core::PrinterContext* ctx, uint16_t code, void* priv);
 
 // What SelectFreeSizeTray does with the tray of a custom paper's slot.

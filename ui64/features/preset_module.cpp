@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "common/context/ini.h"
 #include "common/context/locks.h"
@@ -210,19 +211,63 @@ int PresetNameBoxCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 
 // ---- maintenance buttons of the tabs -----------------------------------------------------------
 
+// The file of listed slot n, empty when n is no listed slot or has none.
+std::vector<WCHAR> PresetFileOf(PrinterContext* ctx, int n) {
+    std::vector<WCHAR> path(kTextChars, 0);
+    if (n >= 0 && n < core::GetPresetCount(ctx)) core::ReadPresetEntry(ctx, n, 0, path.data(), kTextChars);
+    return path;
+}
+
+// The maintenance dialog shows the selected preset's settings, loaded into
+// the current ones while it is open. A dialog that leaves the preset in
+// force chosen (the preset of rdmPresetNo, still on its line with its file,
+// or no preset) chose nothing: the settings as the button found them come
+// back, changes made since the preset was chosen included, and only the
+// preset's name and comment follow what the dialog stored. Another preset
+// chosen in the dialog is loaded.
 int OpenMaintenance(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
                     LPARAM lParam) {
     PageDescriptor* maintenance = nullptr;
     ControlDescriptor* list = ControlOfPage(ctx, pid::kMaintenance, cid::kMaintenanceIconList, &maintenance);
     const int presetNo = PresetNo(ctx);
+    std::vector<BYTE> found;
+    if (ctx->devmode) found.assign(ctx->devmode, ctx->devmode + core::kDevmodeWorkSize);
+    const std::vector<WCHAR> file = PresetFileOf(ctx, presetNo - kFirstPresetOption);
     if (list) SetControlValue(ctx, list, uint32_t(presetNo));
     LoadPresetSlot(ctx, presetNo - kFirstPresetOption);
     ApplyPresetIconList(ctx);
     CommandControl(ctx, page, control, wParam, lParam);
+    const bool kept = list && int(GetControlValue(ctx, list)) == presetNo &&
+                      lstrcmpiW(PresetFileOf(ctx, presetNo - kFirstPresetOption).data(), file.data()) == 0;
+    if (kept && !found.empty()) {
+        // The font lists are blocks the settings refer to: the references in
+        // force stay (a list the dialog replaced is no longer there).
+        core::SettingWord lists[sid::rdmOptionFont - sid::rdmFontTableNum + 1];
+        for (uint16_t id = sid::rdmFontTableNum; id <= sid::rdmOptionFont; ++id)
+            lists[id - sid::rdmFontTableNum] = core::GetSettingValue(ctx, id);
+        std::memcpy(ctx->devmode, found.data(), found.size());
+        for (uint16_t id = sid::rdmFontTableNum; id <= sid::rdmOptionFont; ++id)
+            if (core::GetSettingValue(ctx, id) != lists[id - sid::rdmFontTableNum])
+                core::SetSettingValue(ctx, id, lists[id - sid::rdmFontTableNum]);
+        ClearChangeMarks(ctx);
+    }
     if (RestorePrinterLevelValues(ctx)) {
         RefreshImportGroupA(ctx);
         RefreshImportGroupC(ctx);
         RefreshImportGroupB(ctx);
+    }
+    if (kept) {
+        const int n = presetNo - kFirstPresetOption;
+        if (n >= 0 && n < core::GetPresetCount(ctx) && n < kPresetListLimit) {
+            WCHAR key[32];
+            core::FormatPresetKey(key, n, 0);
+            LoadPresetText(ctx, key);
+        }
+        // Nothing written here moves the preset in force off its choice.
+        ClearChangeMarks(ctx);
+        RefreshPresetSelectors(ctx);
+        RefreshPage(ctx, page, 1);
+        return 1;
     }
     int slot = list ? int(GetControlValue(ctx, list)) - kFirstPresetOption : 0;
     if (slot < 0 || slot >= core::GetPresetCount(ctx)) slot = 0;

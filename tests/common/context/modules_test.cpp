@@ -1,6 +1,7 @@
 // Module hooks and static tables, the feature-module framework, the settings
-// history with its pending font table, the settings snapshot and its font
-// lists, and the stored-defaults section name.
+// history with its pending font table and the settings changed since its
+// newest copy, the settings snapshot and its font lists, and the
+// stored-defaults section name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +294,45 @@ TEST_F(HistoryTest, RestoreClearsChangeMarksAndPopWithoutRestoreOnlyShifts) {
     PopSettingsHistory(ctx_, 1);  // the shift brought A to the front
     EXPECT_EQ(ctx_->devmode[kMark], 'A');
     EXPECT_EQ(d->flags & kFlagChangeMark, 0u);
+}
+
+// A setting has changed since the newest history copy when its own value
+// differs from the copy's: a number by its bytes, a bit setting by its bit
+// alone (another bit of the same bytes is another setting's change). Without
+// a setting there is nothing to compare.
+TEST_F(HistoryTest, ASettingChangedSinceTheCopyByItsOwnValue) {
+    SettingDescriptor* number = nullptr;
+    SettingDescriptor* bit = nullptr;
+    for (int i = 0; i < ctx_->settingTable->count; ++i) {
+        SettingDescriptor* d = &ctx_->settingTable->items[i];
+        if (!GetSettingAddress(ctx_->devmode, kDevmodeWorkSize, d)) continue;
+        const unsigned code = SettingTypeOf(d->typeWord);
+        if (!number && !IsBitType(code) && SettingSizeOf(d->typeWord) == 4) number = d;
+        if (!bit && IsBitType(code)) bit = d;
+    }
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(bit, nullptr);
+    PushSettingsHistory(ctx_);
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, number), 0);
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, bit), 0);
+
+    BYTE* at = GetSettingAddress(ctx_->devmode, kDevmodeWorkSize, number);
+    at[3] ^= 0x80;
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, number), 1) << "the highest byte";
+    at[3] ^= 0x80;
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, number), 0) << "changed back";
+
+    BYTE* bits = GetSettingAddress(ctx_->devmode, kDevmodeWorkSize, bit);
+    const unsigned own = SettingTypeOf(bit->typeWord) - kTypeFirstBit;
+    const unsigned other = own == 0 ? 1 : 0;
+    bits[other / 8] ^= BYTE(1u << (other % 8));
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, bit), 0) << "another setting's bit";
+    bits[own / 8] ^= BYTE(1u << (own % 8));
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, bit), 1) << "its own bit";
+
+    EXPECT_EQ(IsSettingChangedSinceHistory(ctx_, nullptr), 0);
+    EXPECT_EQ(IsSettingChangedSinceHistory(nullptr, number), 0);
+    PopSettingsHistory(ctx_, 1);
 }
 
 TEST_F(HistoryTest, FontTableSettingsAreThirtyTwoBitReferences) {

@@ -1,5 +1,7 @@
 // The custom paper size module: its actions (binding, length/width order,
-// the edited entry into its slot), the unit dialog's conversion between the
+// the edited entry into its slot, the tray made the paper source by the
+// input dialog's OK only when it changes something), the unit dialog's
+// conversion between the
 // dots and the inch pair, the input dialog's OK taking the inch pair of a
 // size typed in inches, and the default test of the input dialog's
 // controls, against a small model whose custom-size length and width are
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "common/context/ini.h"
+#include "common/context/modules.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/persist/user_lists.h"
@@ -178,6 +181,52 @@ TEST_F(FreeSizeUiTest, TheSelectedSlotStaysWithinTheList) {
     ui::SetSelectedFreeSizeSlot(ctx_, -1);
     EXPECT_EQ(ui::GetSelectedFreeSizeSlot(ctx_), 9);
     EXPECT_EQ(ui::GetSelectedFreeSizeSlot(nullptr), 0);
+}
+
+// Action 203 feeds the custom paper from its tray (the source). Run by the
+// OK of the input dialog, it does so only when the OK changes something
+// since the dialog opened: an untouched OK hands back the source it was
+// given (7, chosen after the size); a tray, size or orientation chosen in
+// the dialog, or a paper that becomes the custom size, brings the tray (4).
+// Away from the input dialog (a custom paper chosen on a page) the tray is
+// always the source.
+TEST_F(FreeSizeUiTest, TheInputDialogsOkFeedsFromTheTrayOnlyWhenItChangesSomething) {
+    struct Case {
+        const char* name;
+        uint16_t dialog;
+        uint16_t paperBefore;
+        uint16_t changed;  // the setting changed in the dialog, 0 none
+        uint32_t source;   // dmDefaultSource after the action
+    } const cases[] = {
+        {"untouched", pid::kDialogFreeSizeInput, kCustomPaper, 0, 7},
+        {"tray chosen", pid::kDialogFreeSizeInput, kCustomPaper, sid::rdmPaperFreeSizeTray, 5},
+        {"length typed", pid::kDialogFreeSizeInput, kCustomPaper, sid::rdmPaperFreeSizeLength, 4},
+        {"orientation chosen", pid::kDialogFreeSizeInput, kCustomPaper, sid::rdmPaperFreeSizeOrient, 4},
+        {"inches typed", pid::kDialogFreeSizeInput, kCustomPaper, sid::rdmPaperINCHWidth, 4},
+        {"the paper becomes the custom size", pid::kDialogFreeSizeInput, 9, 0, 4},
+        {"a dialog above it", pid::kDialogUnit, kCustomPaper, 0, 4},
+        {"no dialog", 0, kCustomPaper, 0, 4},
+    };
+    ASSERT_EQ(ui::FreeSizeModuleAction(ctx_, 200, nullptr), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(sid::wdmInputFreeSizeType, 1);
+        Set(sid::dmPaperSize, c.paperBefore);
+        Set(sid::rdmPaperFreeSizeTray, 4);
+        Set(sid::rdmPaperFreeSizeOrient, 1);
+        Set(sid::rdmPaperFreeSizeLength, 14032);
+        Set(sid::rdmPaperINCHWidth, 827);
+        Set(sid::dmDefaultSource, 7);
+        PushSettingsHistory(ctx_);  // the dialog opens
+        ctx_->activeDialogId = c.dialog;
+        if (c.changed == sid::rdmPaperFreeSizeTray) Set(c.changed, 5);
+        else if (c.changed) Set(c.changed, Get(c.changed) + 1);
+        Set(sid::dmPaperSize, kCustomPaper);  // the OK's rule makes the size the paper
+        EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, 203, nullptr), 1);
+        EXPECT_EQ(Get(sid::dmDefaultSource), c.source);
+        ctx_->activeDialogId = 0;
+        PopSettingsHistory(ctx_, 0);
+    }
 }
 
 // ---- the unit dialog
