@@ -7,6 +7,7 @@
 #include "common/context/ini.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/public_fields.h"
+#include "common/devmode/validation.h"
 #include "common/persist/setting_ini.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
@@ -211,6 +212,15 @@ std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector
     // driver after changing them.
     std::string err = make(false);
     if (!err.empty()) return err;
+    // An N-up kind given without its page order takes an order of its own,
+    // and an order given alone its kind, as the sheet's lists pair them:
+    // otherwise the check gives the order's kind back.
+    auto given = [&](uint16_t id) {
+        return std::any_of(made.begin(), made.end(), [&](const Assigned& a) { return a.d && a.d->id == id; });
+    };
+    const bool kindGiven = given(core::sid::rdmNUPPOSTKind), orderGiven = given(core::sid::rdmNUPType);
+    if (kindGiven != orderGiven)
+        core::MatchNupKindAndOrder(ctx, kindGiven ? core::NupLead::kKind : core::NupLead::kOrder);
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
     err = make(true);
     if (!err.empty()) return err;

@@ -106,4 +106,32 @@ TEST_F(NupOfferCli, TheOfficePrintersLandscapeJobsKeepTheKindsOffered) {
     EXPECT_TRUE(Has(r.err, "do not keep rdmNUPPOSTKind at 3")) << r.err;
 }
 
+// A kind given alone takes a page order of its own, as the sheet's lists
+// pair them, in either orientation; an order given alone brings its kind. A
+// kind the printer does not offer stays refused.
+TEST_F(NupOfferCli, AKindOrAnOrderGivenAloneTakesTheOtherAlong) {
+    const std::string job = File("nup.vdlx");
+    const struct {
+        const char* settings;
+        const char* line;  // "" when refused
+    } cases[] = {
+        {"--set rdmNUPPOSTKind=2", "@PJL SET NUP=4IN1P1\\r\\n"},
+        {"--set dmOrientation=2 --set rdmNUPPOSTKind=2", "@PJL SET NUP=4IN1P1\\r\\n"},
+        {"--set rdmNUPPOSTKind=1", "@PJL SET NUP=2IN1P1\\r\\n"},
+        {"--set rdmNUPType=37", "@PJL SET NUP=4IN1P2\\r\\n"},
+        {"--set rdmNUPPOSTKind=3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        CliRun r = Vdlx(std::string("print job Office --set rdmFuncSelectNup=1 ") + c.settings + " --out " + Quote(job));
+        if (!*c.line) {
+            EXPECT_NE(r.status, 0);
+            EXPECT_TRUE(Has(r.err, "do not keep rdmNUPPOSTKind at 3")) << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(Vdlx("stream dump " + Quote(job)).out, c.line));
+    }
+}
+
 }  // namespace

@@ -37,8 +37,10 @@ using testsupport::Quote;
 // Rows whose roads disagree today, "PRINTER SETTING STORED", by what they
 // are waiting for.
 const std::set<std::string> kKnownDisagreements = {
-    // N-up kinds the check and the merge keep while --set refuses them (the
-    // kinds a page order takes along).
+    // N-up kinds: the check keeps each, and --set takes the kind's page order
+    // along as the sheet's lists do; the application's device mode of the row
+    // holds the kind beside the default order of another kind, and its merge
+    // gives the order's kind back.
     "Office rdmNUPPOSTKind 2",
     "Fuller rdmNUPPOSTKind 2", "Fuller rdmNUPPOSTKind 3", "Fuller rdmNUPPOSTKind 4", "Fuller rdmNUPPOSTKind 9",
     // The print type: the check keeps each, --set refuses each (the printer's
