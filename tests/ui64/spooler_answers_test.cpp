@@ -324,7 +324,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_BINADJUST, -1},
         {DC_EMF_COMPLIANT, -1},
         {DC_DATATYPE_PRODUCED, -1},
-        {DC_COLLATE, 0},           // the sort types of the rules are not built yet
+        {DC_COLLATE, 0},           // no sort-type values of the device and no sort switch
         {DC_MANUFACTURER, -1},
         {DC_MODEL, -1},
         {DC_PERSONALITY, 1},
