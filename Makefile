@@ -22,7 +22,8 @@
 #   make bench          installs the benchmarks' anchors and runs every benchmark
 #                       (bench/; measurements in docs/speed.md)
 # JOBS=N sets the number of compiler and test jobs (default: the number of
-# processors); make's own -j and MAKEFLAGS do not reach the builds.
+# processors; the Linux tests take at most four of them, TEST_JOBS below);
+# make's own -j and MAKEFLAGS do not reach the builds.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
@@ -65,7 +66,16 @@ TEST_TMP_ROOT ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || 
 # temporary folder, open to every user as /tmp is (tests write a shared machine
 # directory as a second identity).
 run_ctest = tmp=$$(mktemp -d $(TEST_TMP_ROOT)/vdlx-tests.XXXXXX) && chmod 1777 $$tmp || exit 1; \
-	(cd $(1) && TMPDIR=$$tmp $(2) ctest --output-on-failure -j $(JOBS) $(3)); rc=$$?; rm -rf $$tmp; exit $$rc
+	(cd $(1) && TMPDIR=$$tmp $(2) ctest --output-on-failure -j $(TEST_JOBS) $(3)); rc=$$?; rm -rf $$tmp; exit $$rc
+
+# The Linux tests run at most four programs at a time (TEST_JOBS). On this
+# kind of machine (a virtual one) the page-table work of starting a process
+# and of its first touches of memory is served about four at a time: eight
+# test programs at once took twice the processor time of four for the same
+# work (the sanitizers' programs, which map terabytes of shadow memory, four
+# times that of one at a time) and ended no sooner. The Windows tests, which
+# mostly wait on Wine and the display, keep JOBS.
+TEST_JOBS ?= $(shell if [ $(JOBS) -gt 4 ]; then echo 4; else echo $(JOBS); fi)
 
 test-linux: build
 	@$(call run_ctest,$(BUILD),)
@@ -77,7 +87,13 @@ test-linux: build
 # ("Tracer caught signal 11") and the program exits 1. Where a block lands
 # depends on the allocations before it, so the crash follows the checkout's
 # path. Turning the interceptor off leaves the leak check itself on.
-SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
+# include_if_exists: a program named in tests/sanitizer/ (NAME.options) takes
+# the options there after these. The host tool, started some thousands of
+# times by the tests, skips the leak check at its exit there: the check reads
+# the sanitizer runtime's own ten megabytes of never-written tables, a page
+# fault for each page, and was a quarter of the suite's processor time. The
+# test programs, which run the driver's code in their own processes, keep it.
+SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0:include_if_exists='$(CURDIR)/tests/sanitizer/%b.options'
 
 # The sanitizer build is clang's, with the fuzzers (fuzz/) in it: the tests
 # and the fuzzers share one build of the driver's code with the sanitizers,
@@ -91,13 +107,13 @@ build-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 test-sanitize: build-sanitize
-	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
+	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS="$(SAN_ASAN_OPTIONS)" UBSAN_OPTIONS=print_stacktrace=1)
 
 # Only the fuzzers' tests of the sanitizer build: each fuzzer run over its
 # seeds. A fuzzer that fails to build fails the build; one that stops on a
 # seed fails its test.
 fuzz-seeds: build-sanitize
-	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1,-R '^Fuzz\.')
+	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS="$(SAN_ASAN_OPTIONS)" UBSAN_OPTIONS=print_stacktrace=1,-R '^Fuzz\.')
 
 # The README's command blocks (tools/check-readme.sh): they build the host
 # tool through make demo in $(BUILD), then run it.
