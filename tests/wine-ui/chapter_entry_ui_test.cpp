@@ -27,6 +27,7 @@ constexpr int kCoversPage = 1042;
 constexpr int kChaptersCheck = 2726;
 constexpr int kPageList = 2776;
 constexpr int kAddButton = 2792;
+constexpr int kChapterList = 2800;
 
 class ChapterEntryUi : public wineui::PreferencesTest {};
 
@@ -42,9 +43,19 @@ TEST_F(ChapterEntryUi, PagesTypedWithRealKeysReachTheChapterList) {
     ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(pages) != FALSE; }, wineui::kStepTimeout))
         << "the page list stays disabled";
     ASSERT_TRUE(s.RealType(pages, "3,5-6"));
+    // The chapter list is empty until Add takes the pages; a refused Add
+    // shows its message box over the dialog instead. Either ends the wait.
+    HWND list = GetDlgItem(dialog, kChapterList);
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
-    // A refused Add would show its message box over the dialog.
-    Sleep(500);
+    ASSERT_TRUE(wineui::WaitFor(
+        [&] {
+            LRESULT rows = 0;
+            return (PreferencesSession::Send(list, LB_GETCOUNT, 0, 0, &rows) && rows > 0) ||
+                   wineui::SheetDialogs(s.Sheet()).size() > 1;
+        },
+        wineui::kStepTimeout))
+        << "Add neither filled the chapter list nor showed a message";
     for (HWND w : wineui::SheetDialogs(s.Sheet()))
         ASSERT_TRUE(w == dialog) << "a message came: " << testsupport::Narrow(wineui::MessageBoxText(w));
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
@@ -62,7 +73,6 @@ TEST_F(ChapterEntryUi, PagesTypedWithRealKeysReachTheChapterList) {
 
 // ---- the list's header and rows ---------------------------------------------------------
 
-constexpr int kChapterList = 2800;
 constexpr int kChapterHeader = 2801;  // the header the list's set-up puts over it
 
 WString HeaderCaption(HWND header, int index) {

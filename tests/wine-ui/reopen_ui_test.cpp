@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -280,7 +281,9 @@ protected:
     // closed with OK, it gives START too. A dialog whose OK writes a value
     // of its own, or turns one over, so shows in its road's output, however
     // often another road opens the same dialog.
-    void EachRoadAlone(const std::vector<BYTE>& start, bool every) {
+    // PAGES, when not empty, names the pages whose roads are gone (the
+    // fuller sample's roads are gone in shares, so that no test runs long).
+    void EachRoadAlone(const std::vector<BYTE>& start, bool every, const std::vector<int>& pages = {}) {
         {
             PreferencesSession s;
             ASSERT_TRUE(s.Open(kPrinterName, start));
@@ -291,6 +294,7 @@ protected:
         }
         int gone = 0;
         for (const Road& road : kRoads) {
+            if (!pages.empty() && std::find(pages.begin(), pages.end(), road.page) == pages.end()) continue;
             SCOPED_TRACE(road.name);
             PreferencesSession s;
             ASSERT_TRUE(s.Open(kPrinterName, start));
@@ -347,31 +351,63 @@ TEST_F(OfficeReopening, EveryDialogClosedWithOkChangesNoByte) {
     AcceptedTwice(Defaults(), false, false, &last);
 }
 
-// Millimetres, then inches chosen in the unit dialog: the inches are kept
-// in the output, and the dialogs in inches change no byte either.
-TEST_F(Reopening, EveryDialogClosedWithOkChangesNoByteInMillimetresAndInInches) {
-    std::vector<BYTE> millimetres, inches;
+// In millimetres, then (a test of its own, so that neither runs long) in
+// inches chosen in the unit dialog: the inches are kept in the output, and
+// the dialogs in inches change no byte either.
+TEST_F(Reopening, EveryDialogClosedWithOkChangesNoByteInMillimetres) {
+    std::vector<BYTE> millimetres;
     ASSERT_NO_FATAL_FAILURE(AcceptedTwice(Defaults(), true, false, &millimetres));
-    ASSERT_NO_FATAL_FAILURE(AcceptedTwice(millimetres, true, true, &inches));
+}
+
+TEST_F(Reopening, EveryDialogClosedWithOkChangesNoByteInInches) {
+    std::vector<BYTE> inches;
+    ASSERT_NO_FATAL_FAILURE(AcceptedTwice(Defaults(), true, true, &inches));
     wineui::SettingPlace unit;
     ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmDspUnit, &unit));
-    EXPECT_NE(wineui::ReadAt(inches, unit), wineui::ReadAt(millimetres, unit)) << "the unit stayed";
+    EXPECT_NE(wineui::ReadAt(inches, unit), wineui::ReadAt(Defaults(), unit)) << "the unit stayed millimetres";
 }
 
 // Each dialog's untouched OK against the state just before it, one road
 // per opening of the sheet: first from the state every road's OK gives on
 // the printer's defaults, then from one where every list of each dialog
-// took another item first (the media types of the covers among them).
-TEST_F(Reopening, EachDialogClosedWithOkAloneChangesNoByte) {
+// took another item first (the media types of the covers among them). The
+// roads are gone in three shares of the pages, a test each, so that none
+// runs long.
+const std::vector<int> kPageShares[] = {
+    {kBasicPage},
+    {kLayoutPage, kFinishingPage},
+    {kCoversPage, kQualityPage},
+};
+
+class EachRoadReopening : public Reopening, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachRoadReopening, EachDialogClosedWithOkAloneChangesNoByte) {
     std::vector<BYTE> start;
     ASSERT_NO_FATAL_FAILURE(Session(Defaults(), true, false, &start));
-    EachRoadAlone(start, true);
+    EachRoadAlone(start, true, kPageShares[GetParam()]);
 }
 
-TEST_F(Reopening, EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues) {
+TEST_P(EachRoadReopening, EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues) {
     std::vector<BYTE> start;
     ASSERT_NO_FATAL_FAILURE(Session(Defaults(), true, false, &start, true));
-    EachRoadAlone(start, true);
+    EachRoadAlone(start, true, kPageShares[GetParam()]);
+}
+
+std::string ShareName(const ::testing::TestParamInfo<int>& info) {
+    const char* const names[] = {"Basic", "LayoutAndFinishing", "CoversAndQuality"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EachRoadReopening, ::testing::Values(0, 1, 2), ShareName);
+
+// Every road lies on a page of exactly one share.
+TEST(ReopeningRoads, EveryRoadIsOnAPageOfOneShare) {
+    for (const Road& road : kRoads) {
+        int shares = 0;
+        for (const std::vector<int>& pages : kPageShares)
+            shares += int(std::count(pages.begin(), pages.end(), road.page));
+        EXPECT_EQ(shares, 1) << road.name;
+    }
 }
 
 // What the maintenance dialog does choose still reaches the output: a line
