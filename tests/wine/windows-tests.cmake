@@ -75,9 +75,14 @@ set(vdlx_wine_shares_wine_ui_reopen_ui_test
   office=OfficeReopening.EveryDialog*
   office_alone=OfficeReopening.EachDialogClosedWithOkAloneChangesNoByte
   office_other=OfficeReopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues
-  fuller=Reopening.EveryDialog*
-  fuller_alone=Reopening.EachDialogClosedWithOkAloneChangesNoByte
-  fuller_other=Reopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues
+  fuller_mm=Reopening.EveryDialogClosedWithOkChangesNoByteInMillimetres
+  fuller_in=Reopening.EveryDialogClosedWithOkChangesNoByteInInches
+  fuller_alone_basic=Pages/EachRoadReopening.EachDialogClosedWithOkAloneChangesNoByte/Basic
+  fuller_alone_layout=Pages/EachRoadReopening.EachDialogClosedWithOkAloneChangesNoByte/LayoutAndFinishing
+  fuller_alone_covers=Pages/EachRoadReopening.EachDialogClosedWithOkAloneChangesNoByte/CoversAndQuality
+  fuller_other_basic=Pages/EachRoadReopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues/Basic
+  fuller_other_layout=Pages/EachRoadReopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues/LayoutAndFinishing
+  fuller_other_covers=Pages/EachRoadReopening.EachDialogClosedWithOkAloneChangesNoByteAfterOtherValues/CoversAndQuality
   typed_mm=Sizes/TypedSizeReopening.*/mm_*
   typed_in=Sizes/TypedSizeReopening.*/in_*
   rest=)
@@ -445,31 +450,36 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # the lanes, each with a Wine prefix and an X display of its own
 # (VDLX_WINE_LANE, wine-run.sh), run side by side. A lane's prefix has its
 # own spooler, so the lane's lock stands for the spooler lock too. Each entry
-# goes to the lane with the least work so far, the longest first; the costs are wall seconds of each entry in a run of
-# make test-windows (ctest -j 4, four lanes) on an 8-core machine that other
-# builds kept busy (load 35 to 45), 5 for an entry not listed. An entry's timeout is four
-# times its cost, at least 300 seconds.
+# goes to the lane with the least work so far, the longest first; the costs
+# are wall seconds of each entry in a run of make test-windows (ctest -j 8,
+# four lanes) on an otherwise idle 8-core machine (the fuller sample's
+# reopening shares of the Basic, Layout and Covers pages are estimated from
+# the two shares they replaced, the pictures' last share from an earlier
+# run), 5 for an entry not listed. An entry's timeout is four times its
+# cost, at least 300 seconds: a loaded machine takes about twice as long.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test.fuller=558 wine_ui_reopen_ui_test.fuller_alone=252 wine_ui_reopen_ui_test.fuller_other=234
-  wine_ui_screenshots.rest=169 wine_ui_quality_size_ui_test.custom_size=123
-  wine_ui_screenshots.sheets=120 wine_ui_screenshots.dialogs=110 wine_ui_screenshots.feature_dialogs=109
-  wine_ui_printer_settings_ui_test.rest=106 wine_ui_preview_ui_test=104 wine_ui_control_window_test=103
-  wine_ui_reopen_ui_test.office_other=110 wine_ui_reopen_ui_test.office_alone=100
-  wine_ui_reopen_ui_test.typed_in=98 wine_ui_keyboard_values_ui_test=97 wine_ui_quality_size_ui_test.rest=93
-  wine_ui_feature_dialogs_ui_test.rest=90 wine_ui_number_ranges_ui_test.stamp=88
-  wine_ui_printer_settings_ui_test.roads=84 wine_ui_preferences_test.rest=79 wine_ui_reopen_ui_test.office=67
-  wine_ui_feature_dialogs_ui_test.size_buttons=65 wine_ui_feature_dialogs_ui_test.confirmations=61
-  wine_ui_number_ranges_ui_test.copies=60 wine_ui_quality_size_ui_test.empty_rows=60 wine_ui_quality_size_ui_test.colour=59
-  wine_ui_screenshots.pictures=56 wine_ui_preferences_test.sheet=56
-  wine_ui_number_ranges_ui_test.office_copies=55 wine_ui_control_hints_ui_test=55
-  wine_ui_conflict_sheet_test=55 wine_ui_number_ranges_ui_test.rest=53 wine_ui_preset_list_test=51
-  wine_ui_feature_dialogs_ui_test.more_buttons=48 wine_ui_dependent_controls_ui_test=47
-  wine_ui_reopen_ui_test.rest=46 wine_ui_device_sheet_test=39 wine_ui_harness_test=36
-  wine_ui_rule_acceptance_test=36 wine_ui_chapter_entry_ui_test=35 wine_ui_page_refresh_test=34
-  wine_ui_reopen_ui_test.typed_mm=28 wine_ui_choice_sheet_test=25 wine_ui_file_dialog_test=19
-  wine_ui_dialog_proc_test=19 wine_ui_summary_labels_ui_test=12 wine_ui_display_test=10
-  wine_ui_choice_kinds_ui_test=10 wine_ui_picture_drawing_test=5 wine_ui_choice_kinds_test=3
-  wine_ui_settings_summary_ui_test=3)
+  wine_ui_reopen_ui_test.fuller_mm=122 wine_ui_reopen_ui_test.fuller_alone_covers=115
+  wine_ui_reopen_ui_test.fuller_other_covers=115 wine_ui_reopen_ui_test.fuller_in=113
+  wine_ui_reopen_ui_test.fuller_alone_basic=100 wine_ui_reopen_ui_test.fuller_other_basic=100
+  wine_ui_reopen_ui_test.office_other=95 wine_ui_reopen_ui_test.fuller_alone_layout=85
+  wine_ui_reopen_ui_test.fuller_other_layout=85 wine_ui_reopen_ui_test.office_alone=77
+  wine_ui_screenshots.feature_dialogs=77 wine_ui_control_window_test=72 wine_ui_screenshots.rest=70
+  wine_ui_reopen_ui_test.rest=68 wine_ui_reopen_ui_test.typed_in=49 wine_ui_preferences_test.rest=48
+  wine_ui_printer_settings_ui_test.rest=48 wine_ui_screenshots.sheets=46 wine_ui_quality_size_ui_test.custom_size=45
+  wine_ui_printer_settings_ui_test.roads=42 wine_ui_feature_dialogs_ui_test.rest=41 wine_ui_control_hints_ui_test=40
+  wine_ui_feature_dialogs_ui_test.size_buttons=40 wine_ui_quality_size_ui_test.empty_rows=40
+  wine_ui_preferences_test.sheet=36 wine_ui_feature_dialogs_ui_test.confirmations=35
+  wine_ui_keyboard_values_ui_test=34 wine_ui_preview_ui_test=34 wine_ui_screenshots.pictures=33
+  wine_ui_feature_dialogs_ui_test.more_buttons=31 wine_ui_number_ranges_ui_test.stamp=30
+  wine_ui_quality_size_ui_test.colour=30 wine_ui_reopen_ui_test.office=30 wine_ui_preset_list_test=29
+  wine_ui_screenshots.dialogs=29 wine_ui_conflict_sheet_test=28 wine_ui_number_ranges_ui_test.rest=28
+  wine_ui_page_refresh_test=28 wine_ui_quality_size_ui_test.rest=24 wine_ui_harness_test=23
+  wine_ui_device_sheet_test=22 wine_ui_rule_acceptance_test=22 wine_ui_number_ranges_ui_test.copies=18
+  wine_ui_dependent_controls_ui_test=17 wine_ui_number_ranges_ui_test.office_copies=17
+  wine_ui_chapter_entry_ui_test=15 wine_ui_dialog_proc_test=14 wine_ui_reopen_ui_test.typed_mm=14
+  wine_ui_choice_sheet_test=13 wine_ui_file_dialog_test=9 wine_ui_display_test=7 wine_ui_choice_kinds_ui_test=5
+  wine_ui_summary_labels_ui_test=3 wine_ui_settings_summary_ui_test=1 wine_ui_choice_kinds_test=0
+  wine_ui_picture_drawing_test=0)
 get_property(vdlx_wine_all_tests DIRECTORY PROPERTY TESTS)
 set(vdlx_windowed "")
 foreach(entry ${vdlx_wine_lane_costs})
@@ -545,3 +555,21 @@ message(STATUS "Windowed Wine tests in ${VDLX_WINE_LANES} lanes: ${vdlx_lane_loa
 
 # Every DLL of the program folder named with its role in the Windows document.
 include(${CMAKE_CURRENT_LIST_DIR}/bin-roles.cmake)
+
+# Windows' headers and GoogleTest's are most of what a test source parses
+# under mingw-w64 (five to seven seconds a source): they are precompiled once,
+# with the test support library, and every program or library of the folder
+# built over that library (so with its definitions) takes that header.
+target_precompile_headers(testsupport PRIVATE <windows.h> <gtest/gtest.h> <string> <vector> <functional>)
+get_property(vdlx_wine_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+foreach(t ${vdlx_wine_targets})
+  get_target_property(libraries ${t} LINK_LIBRARIES)
+  if(NOT libraries)
+    continue()
+  endif()
+  list(FIND libraries testsupport with_support)
+  list(FIND libraries wine_ui_harness with_harness)
+  if(with_support GREATER -1 OR with_harness GREATER -1)
+    target_precompile_headers(${t} REUSE_FROM testsupport)
+  endif()
+endforeach()
