@@ -91,8 +91,9 @@ test-linux: build
 # the options there after these. The host tool, started some thousands of
 # times by the tests, skips the leak check at its exit there: the check reads
 # the sanitizer runtime's own ten megabytes of never-written tables, a page
-# fault for each page, and was a quarter of the suite's processor time. The
-# test programs, which run the driver's code in their own processes, keep it.
+# fault for each page, and was a fifth to a quarter of the processor time of
+# the host tool's tests. The test programs, which run the driver's code in
+# their own processes, keep it.
 SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0:include_if_exists='$(CURDIR)/tests/sanitizer/%b.options'
 
 # The sanitizer build is clang's, with the fuzzers (fuzz/) in it: the tests
