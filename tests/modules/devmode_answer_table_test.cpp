@@ -17,7 +17,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,15 +52,6 @@ struct Sample {
     const char* package;  // relative to fixtures/, or null
 };
 constexpr Sample kSamples[] = {{"Office", "VDLXOF1.VDL", nullptr}, {"Fuller", "VDLXPR1.VDL", "install/VDLXPR1"}};
-
-// Rows whose answer is not yet a fixed point, or whose job does not yet
-// print what the answer holds, each named as its row is: the office model
-// lists page orders for 2 and 4 pages per sheet only, yet offers the 9 and
-// 16 in 1 kinds. Empty once every road answers those kinds alike.
-const std::set<std::string> kKnownNupDisagreements = {
-    "Office: N-up kind 3, order 65",
-    "Office: N-up kind 4, order 97",
-};
 
 void PutFormName(std::string* dm, const std::u16string& name) {
     std::memset(dm->data() + kFormNameAt, 0, 64);
@@ -356,10 +346,7 @@ TEST_P(DevmodeAnswerTable, AnAnswerAnsweredAgainIsTheSameAndItsJobPrintsIt) {
         const std::string once = Call(&row.devmode);
         ASSERT_EQ(once.size(), kWholeDevmode);
         const std::string twice = Call(&once);
-        const bool known = kKnownNupDisagreements.count(row.name) != 0;
-        if (!known) {
-            EXPECT_TRUE(twice == once) << "answered again, the answer changed at " << FirstDifference(once, twice);
-        }
+        EXPECT_TRUE(twice == once) << "answered again, the answer changed at " << FirstDifference(once, twice);
 
         // The paper it holds is offered.
         const int paper = Get16(once, kPaperSizeAt);
@@ -384,7 +371,6 @@ TEST_P(DevmodeAnswerTable, AnAnswerAnsweredAgainIsTheSameAndItsJobPrintsIt) {
         const uint32_t kind = ReadDevmodeSetting(once, "rdmNUPPOSTKind");
         const bool nupOn = ReadDevmodeSetting(once, "rdmFuncSelectNup") == 1;
         const char* perSheet = kind == 1 ? "2IN1" : kind == 2 ? "4IN1" : kind == 3 ? "9IN1" : kind == 4 ? "16IN1" : nullptr;
-        if (known) continue;
         if (nupOn && perSheet) {
             ASSERT_FALSE(job.nup.empty()) << "N-up kind " << kind << " printed no NUP line";
             for (const std::string& line : job.nup)
