@@ -104,9 +104,7 @@ TEST_F(ConflictSheet, DetailsOpensThePrintTypeDialog) {
     ASSERT_TRUE(wineui::PostClick(s.Control(kDetailsButton)));
     HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
     ASSERT_NE(dialog, nullptr) << "no dialog came";
-    WCHAR caption[64] = {};
-    GetWindowTextW(dialog, caption, 64);
-    EXPECT_STREQ(caption, L"Print type");
+    EXPECT_EQ(wineui::TextOf(dialog), L"Print type");
     EXPECT_NE(GetDlgItem(dialog, kUserIdEdit), nullptr);
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     EXPECT_TRUE(wineui::SheetDialogs(s.Sheet()).empty());

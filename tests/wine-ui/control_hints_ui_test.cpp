@@ -516,10 +516,8 @@ TEST_F(HintsOnTheSheet, NoPopupAfterAChoiceInACombo) {
     const auto noPopupAfterTheDelay = [&](const char* where) -> ::testing::AssertionResult {
         // Twice the hint's delay: any popup the timer shows is up by then.
         if (wineui::WaitFor([&] { return wineui::FindHintPopup(s.Sheet()) != nullptr; }, 2 * ui::kHintDelayMs + 500)) {
-            WCHAR text[256] = {};
-            GetWindowTextW(wineui::FindHintPopup(s.Sheet()), text, 256);
             return ::testing::AssertionFailure() << "a hint popup shows " << where << ": "
-                                                 << testsupport::Narrow(text);
+                                                 << testsupport::Narrow(wineui::TextOf(wineui::FindHintPopup(s.Sheet())));
         }
         return ::testing::AssertionSuccess();
     };

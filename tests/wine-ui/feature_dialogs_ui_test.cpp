@@ -149,13 +149,13 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
         return wineui::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(matching, id)); }, wineui::kStepTimeout);
     };
     auto selectedText = [&] {
-        const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        const LRESULT row = wineui::Ask(list, CB_GETCURSEL, 0, 0);
         if (row < 0) return testsupport::WString();
         WCHAR text[128] = {};
-        SendMessageW(list, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+        wineui::Ask(list, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
         return testsupport::WString(text);
     };
-    const LRESULT fixedRows = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    const LRESULT fixedRows = wineui::Ask(list, CB_GETCOUNT, 0, 0);
     ASSERT_GT(fixedRows, 0);
     EXPECT_TRUE(greyed(kChangeProfile)) << "Change... acts on a fixed mode";
     EXPECT_TRUE(greyed(kDelete)) << "Delete acts on a fixed mode";
@@ -169,7 +169,7 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
     ASSERT_TRUE(s.RealType(GetDlgItem(add, kFile), "C:\\profiles\\office.icm"));
     ASSERT_TRUE(s.RealClick(GetDlgItem(add, IDOK)));
     ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindow(add) || !IsWindowVisible(add); }, wineui::kStepTimeout));
-    EXPECT_TRUE(wineui::WaitFor([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == fixedRows + 1; },
+    EXPECT_TRUE(wineui::WaitFor([&] { return wineui::Ask(list, CB_GETCOUNT, 0, 0) == fixedRows + 1; },
                                 wineui::kStepTimeout))
         << "the added entry is not listed";
     EXPECT_TRUE(wineui::WaitFor([&] { return selectedText() == L"Office proof"; }, wineui::kStepTimeout))
@@ -182,9 +182,7 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
     HWND change = wineui::WaitForNewSheetDialog(s.Sheet(), {matching});
     ASSERT_NE(change, nullptr);
     ASSERT_TRUE(MadeFrom(change, 4012));
-    WCHAR name[64] = {};
-    GetWindowTextW(GetDlgItem(change, kName), name, 64);
-    EXPECT_STREQ(name, L"Office proof");
+    EXPECT_EQ(wineui::TextOf(GetDlgItem(change, kName)), L"Office proof");
     ASSERT_TRUE(s.RealType(GetDlgItem(change, kName), "Office"));
     ASSERT_TRUE(s.RealClick(GetDlgItem(change, IDOK)));
     ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindow(change) || !IsWindowVisible(change); }, wineui::kStepTimeout));
@@ -193,7 +191,7 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
 
     // Delete: the list is back to the fixed modes.
     ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kDelete)));
-    EXPECT_TRUE(wineui::WaitFor([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == fixedRows; },
+    EXPECT_TRUE(wineui::WaitFor([&] { return wineui::Ask(list, CB_GETCOUNT, 0, 0) == fixedRows; },
                                 wineui::kStepTimeout))
         << "the deleted entry is still listed";
     EXPECT_TRUE(greyed(kDelete));
@@ -337,7 +335,7 @@ TEST_F(FeatureDialogs, TheAuthenticationPasswordIsConfirmedBeforeItIsKept) {
     ASSERT_TRUE(s.RealCheck(box));
     ASSERT_TRUE(s.RealType(GetDlgItem(input, kUserName), "alice01"));
     HWND password = GetDlgItem(input, kPassword);
-    EXPECT_NE(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "the password is shown as typed";
+    EXPECT_NE(wineui::Ask(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "the password is shown as typed";
     // Cancel, then another password, then the same one.
     struct Answer {
         const char* again;  // typed into the confirmation, or null for Cancel

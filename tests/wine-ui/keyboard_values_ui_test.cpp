@@ -193,10 +193,8 @@ AssertionResult AnswerBoxes(HWND sheet, Boxes* boxes, bool* any = nullptr) {
         const std::vector<HWND> shown = wineui::SheetDialogs(sheet);
         if (shown.empty()) return AssertionSuccess();
         const HWND box = shown.front();
-        WCHAR caption[256] = {};
-        GetWindowTextW(box, caption, 256);
         const std::string text = Narrow(wineui::MessageBoxText(box));
-        boxes->texts.push_back(Narrow(caption) + (text.empty() ? "" : ": " + text));
+        boxes->texts.push_back(Narrow(wineui::TextOf(box)) + (text.empty() ? "" : ": " + text));
         const int button = GetDlgItem(box, IDOK) ? IDOK : GetDlgItem(box, IDYES) ? IDYES : IDCANCEL;
         AssertionResult pressed = wineui::PressDialogButton(box, button);
         if (!pressed) return pressed;
@@ -326,7 +324,7 @@ private:
             return ChangeBy({again}, now, [&] { return PreferencesSession::View(w).selection != now.selection; });
         }
         if (c.className == L"msctls_trackbar32") {
-            const LRESULT top = SendMessageW(w, TBM_GETRANGEMAX, 0, 0);
+            const LRESULT top = wineui::Ask(w, TBM_GETRANGEMAX, 0, 0);
             return ChangeBy({c.position < top ? WORD(VK_RIGHT) : WORD(VK_LEFT)}, c,
                             [&] { return PreferencesSession::View(w).position != c.position; });
         }

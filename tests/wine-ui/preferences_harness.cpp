@@ -45,18 +45,6 @@ WString ProgramFolder() {
     return p.substr(0, p.find_last_of(L'\\'));
 }
 
-// A window's text through WM_GETTEXT with a timeout (GetWindowTextW would wait
-// for another thread of this process without one).
-WString TextOf(HWND window) {
-    LRESULT length = 0;
-    if (!PreferencesSession::Send(window, WM_GETTEXTLENGTH, 0, 0, &length) || length <= 0) return WString();
-    std::vector<WCHAR> buf(size_t(length) + 1, 0);
-    LRESULT got = 0;
-    if (!PreferencesSession::Send(window, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), &got))
-        return WString();
-    return WString(buf.data(), size_t(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
-}
-
 // Item text of a combo box (CB_) or list box (LB_) by the two messages of its kind.
 WString ItemText(HWND window, int index, UINT lengthMessage, UINT textMessage) {
     LRESULT length = 0;
@@ -84,9 +72,7 @@ BOOL CALLBACK FindSheetWindow(HWND window, LPARAM lParam) {
     if (!IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
     DWORD_PTR tab = 0;
     if (!SendMessageTimeoutW(window, PSM_GETTABCONTROL, 0, 0, SMTO_NORMAL, 1000, &tab) || !tab) return TRUE;
-    WCHAR caption[256] = {};
-    GetWindowTextW(window, caption, 256);
-    if (WString(caption).find(*args->caption) != WString::npos) {
+    if (TextOf(window).find(*args->caption) != WString::npos) {
         args->found = window;
         return FALSE;
     }
@@ -104,11 +90,9 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM lParam) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != args->process) return TRUE;
-    WCHAR caption[128] = {};
-    GetWindowTextW(window, caption, 128);
     WCHAR cls[64] = {};
     GetClassNameW(window, cls, 64);
-    *args->list += std::string(args->list->empty() ? "" : ", ") + Narrow(cls) + " \"" + Narrow(caption) + "\"" +
+    *args->list += std::string(args->list->empty() ? "" : ", ") + Narrow(cls) + " \"" + Narrow(TextOf(window)) + "\"" +
                    (IsWindowVisible(window) ? "" : " (hidden)");
     return TRUE;
 }
@@ -1511,9 +1495,7 @@ AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, s
         if (shown.empty()) continue;
         HWND box = shown.front();
         // The caption, a line end, then the box's text.
-        WCHAR caption[512] = {};
-        GetWindowTextW(box, caption, 512);
-        if (texts) texts->push_back(WString(caption) + L"\n" + MessageBoxText(box));
+        if (texts) texts->push_back(TextOf(box) + L"\n" + MessageBoxText(box));
         if (!PressDialogButton(box, button)) {
             answered = false;
             break;
@@ -1612,6 +1594,23 @@ HWND FindHintPopup(HWND sheet) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// A window's text through WM_GETTEXT with a timeout (GetWindowTextW would wait
+// for another thread of this process without one).
+WString TextOf(HWND window) {
+    LRESULT length = 0;
+    if (!PreferencesSession::Send(window, WM_GETTEXTLENGTH, 0, 0, &length) || length <= 0) return WString();
+    std::vector<WCHAR> buf(size_t(length) + 1, 0);
+    LRESULT got = 0;
+    if (!PreferencesSession::Send(window, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), &got))
+        return WString();
+    return WString(buf.data(), size_t(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
+}
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failed) {
+    LRESULT answer = 0;
+    return PreferencesSession::Send(window, message, wParam, lParam, &answer) ? answer : failed;
 }
 
 WString MessageBoxText(HWND box) {

@@ -399,6 +399,12 @@ HWND WaitForNewSheetDialog(HWND sheet, const std::vector<HWND>& open, DWORD time
 ::testing::AssertionResult WaitUsable(HWND dialog, int id, DWORD timeout = kStepTimeout);
 // The text a message box shows.
 WString MessageBoxText(HWND box);
+// A window's text, asked with a time limit (GetWindowTextW waits without one
+// for a window of another thread of this process); empty when it gave none.
+WString TextOf(HWND window);
+// A window's answer to a message sent with a time limit (SendMessageW waits
+// without one for a window of another thread); FAILED when it gave none.
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, LRESULT failed = -1);
 // The shown hint popup of the sheet's thread: a visible top-level STATIC
 // popup; null when there is none.
 HWND FindHintPopup(HWND sheet);

@@ -328,9 +328,7 @@ struct ChildSearch {
 
 BOOL CALLBACK MatchChildText(HWND window, LPARAM p) {
     auto* search = reinterpret_cast<ChildSearch*>(p);
-    WCHAR text[128] = {};
-    GetWindowTextW(window, text, 128);
-    if (lstrcmpW(text, search->text) != 0) return TRUE;
+    if (wineui::TextOf(window) != search->text) return TRUE;
     search->found = window;
     return FALSE;
 }

@@ -36,21 +36,19 @@ constexpr int kQualityPage = 1006, kColourMatchingButton = 3603, kColourMatching
 // The user code dialog.
 constexpr int kUserCodeDialog = 1027;
 
-WString WindowText(HWND w) {
-    WCHAR text[256] = {};
-    GetWindowTextW(w, text, 256);
-    return text;
-}
+WString WindowText(HWND w) { return wineui::TextOf(w); }
 
 WString ComboText(HWND combo) {
-    const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const LRESULT row = wineui::Ask(combo, CB_GETCURSEL, 0, 0);
     if (row < 0) return WString();
     WCHAR text[256] = {};
-    SendMessageW(combo, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+    wineui::Ask(combo, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
     return text;
 }
 
-bool Checked(HWND dialog, int id) { return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Checked(HWND dialog, int id) {
+    return wineui::Ask(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 bool Gone(HWND dialog) {
     return wineui::WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, wineui::kStepTimeout);
@@ -126,7 +124,7 @@ TEST_P(PrinterConfiguration, KeepsWhatItsOkAndTheSheetsOkAccept) {
         ASSERT_TRUE(wineui::WaitUsable(config, kPrintArea));
         EXPECT_EQ(ComboText(area), L"Standard");
         EXPECT_TRUE(Checked(config, kTabsView));
-        const LRESULT maximum = SendMessageW(area, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(L"Maximum"));
+        const LRESULT maximum = wineui::Ask(area, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(L"Maximum"));
         ASSERT_GE(maximum, 0) << "the print area offers no Maximum";
         ASSERT_TRUE(s.RealSelectComboItem(area, int(maximum)));
         // Another print area moves everything on the page: a message says so.
@@ -242,10 +240,10 @@ TEST_F(PrinterSettings, TheConfigurationsUserIdShowsGreyedInTheDocument) {
 // The rows of the colour-matching list named NAME.
 int RowsNamed(HWND list, const WString& name) {
     int rows = 0;
-    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    const LRESULT count = wineui::Ask(list, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         WCHAR text[256] = {};
-        SendMessageW(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        wineui::Ask(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
         if (name == text) ++rows;
     }
     return rows;
@@ -291,7 +289,7 @@ TEST_F(PrinterSettings, AColourProfileIsKeptAtAddAndItsNameOnlyOnce) {
     ASSERT_NE(matching, nullptr) << "the colour-matching dialog did not open again";
     HWND list = GetDlgItem(matching, kCmmList);
     EXPECT_EQ(RowsNamed(list, name), 1) << "the entry added before the Cancel is not listed once";
-    const LRESULT rows = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    const LRESULT rows = wineui::Ask(list, CB_GETCOUNT, 0, 0);
 
     HWND add = AddProfile(s, matching, Narrow(name));
     ASSERT_NE(add, nullptr);
@@ -301,7 +299,7 @@ TEST_F(PrinterSettings, AColourProfileIsKeptAtAddAndItsNameOnlyOnce) {
     ASSERT_TRUE(wineui::PressDialogButton(refusal, IDOK));
     EXPECT_TRUE(IsWindow(add) && IsWindowVisible(add)) << "the refused add dialog closed";
     ASSERT_TRUE(wineui::PressDialogButton(add, IDCANCEL));
-    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), rows);
+    EXPECT_EQ(wineui::Ask(list, CB_GETCOUNT, 0, 0), rows);
     EXPECT_EQ(RowsNamed(list, name), 1);
     ASSERT_TRUE(wineui::PressDialogButton(matching, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));

@@ -577,9 +577,9 @@ protected:
     }
     // The item of LIST that holds the glossy medium, or -1.
     static int GlossyItem(HWND list) {
-        const int count = int(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        const int count = int(wineui::Ask(list, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i)
-            if (SendMessageW(list, CB_GETITEMDATA, WPARAM(i), 0) == kGlossy) return i;
+            if (wineui::Ask(list, CB_GETITEMDATA, WPARAM(i), 0) == kGlossy) return i;
         return -1;
     }
 };

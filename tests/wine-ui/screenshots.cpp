@@ -234,6 +234,21 @@ protected:
     }
 };
 
+// Moves WINDOW, a window of the sheet's thread, to X, Y. The move is posted
+// to that thread (a plain SetWindowPos would wait for it without a time
+// limit, and a thread busy in a system dialog's own waits may take long), and
+// the window is waited for at its new place.
+bool MoveWindowTo(HWND window, int x, int y) {
+    if (!SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS))
+        return false;
+    return wineui::WaitFor(
+        [&] {
+            RECT r{};
+            return GetWindowRect(window, &r) && r.left == x && r.top == y;
+        },
+        wineui::kStepTimeout);
+}
+
 // On the tests' display Wine places a box or dialog away from the sheet:
 // the picture has it over the sheet's centre.
 bool CentreOver(HWND sheet, HWND window) {
@@ -241,7 +256,7 @@ bool CentreOver(HWND sheet, HWND window) {
     if (!GetWindowRect(sheet, &outer) || !GetWindowRect(window, &r)) return false;
     const int x = std::max(0L, (outer.left + outer.right - (r.right - r.left)) / 2);
     const int y = std::max(0L, (outer.top + outer.bottom - (r.bottom - r.top)) / 2);
-    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+    return MoveWindowTo(window, x, y);
 }
 
 TEST_F(Screenshots, EveryPage) {
@@ -839,8 +854,7 @@ TEST_F(Screenshots, AuthenticationConfirmation) {
     RECT dialog{}, password{}, r{};
     ASSERT_TRUE(GetWindowRect(input, &dialog) && GetWindowRect(GetDlgItem(input, kPassword), &password) &&
                 GetWindowRect(confirm, &r));
-    ASSERT_TRUE(SetWindowPos(confirm, nullptr, (dialog.left + dialog.right - (r.right - r.left)) / 2,
-                             password.bottom + 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(MoveWindowTo(confirm, (dialog.left + dialog.right - (r.right - r.left)) / 2, password.bottom + 6));
     Capture(confirm, {s.Sheet(), input, confirm}, dir, "subdialog-authentication-confirmation");
     ASSERT_TRUE(wineui::PressDialogButton(confirm, IDCANCEL));
     ASSERT_TRUE(wineui::PressDialogButton(input, IDCANCEL));
