@@ -170,6 +170,25 @@ void TakePrivatePart(PrinterContext* ctx, const BYTE* copy, uint32_t flags) {
     }
 }
 
+// The N-up kind and its page order as the context holds them.
+struct NupPair {
+    uint32_t kind, order;
+};
+NupPair CurrentNupPair(PrinterContext* ctx) {
+    return {uint32_t(GetSettingValue(ctx, sid::rdmNUPPOSTKind)), uint32_t(GetSettingValue(ctx, sid::rdmNUPType))};
+}
+
+// An incoming device mode that changed the N-up kind and left the page order
+// of the kind before it asks for the new kind: the order moves to one of the
+// new kind, as the sheet's lists and `--set` pair them. Left alone, the check
+// of the order would give the old kind back and the job would print another
+// number of pages per sheet than the one asked for. An order changed (alone
+// or with the kind) leads as the check makes it.
+void MatchChangedNupKind(PrinterContext* ctx, const NupPair& before) {
+    const NupPair now = CurrentNupPair(ctx);
+    if (now.kind != before.kind && now.order == before.order) MatchNupKindAndOrder(ctx, NupLead::kKind);
+}
+
 // Text-bitmap support and the hidden function bit 7 as the model says.
 void ApplyModelFunctionBits(PrinterContext* ctx) {
     SetSettingValue(ctx, sid::rdmQualityFuncTextBitmapSupport,
@@ -472,7 +491,9 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
         ctx->workArea->mergeFlags |= kMergeClampScale;
     }
 
+    const NupPair before = CurrentNupPair(ctx);
     TakePrivatePart(ctx, copy, flags);
+    MatchChangedNupKind(ctx, before);
     ApplyModelFunctionBits(ctx);
     ApplyImageFormJob(ctx, flags);
     ApplyUIPlugin(ctx, flags);

@@ -34,18 +34,13 @@ namespace {
 using testsupport::CliRun;
 using testsupport::Quote;
 
-// Rows whose roads disagree today, "PRINTER SETTING STORED", by what they
-// are waiting for.
+// Rows whose roads answer apart by design, "PRINTER SETTING STORED". The
+// print type: a job prints the print type stored for the printer (its data
+// ini's "PrnMethod", which the sheet's OK writes), whatever the device mode
+// holds, so --set refuses another one with the value the job would print,
+// while the check and an application's merge keep the value in the device
+// mode that carries it.
 const std::set<std::string> kKnownDisagreements = {
-    // N-up kinds: the check keeps each, and --set takes the kind's page order
-    // along as the sheet's lists do; the application's device mode of the row
-    // holds the kind beside the default order of another kind, and its merge
-    // gives the order's kind back.
-    "Office rdmNUPPOSTKind 2",
-    "Fuller rdmNUPPOSTKind 2", "Fuller rdmNUPPOSTKind 3", "Fuller rdmNUPPOSTKind 4", "Fuller rdmNUPPOSTKind 9",
-    // The print type: the check keeps each, --set refuses each (the printer's
-    // stored print method wins over the job's), the merge keeps proof and
-    // secure print only.
     "Office rdmPrnMethod 1", "Office rdmPrnMethod 2", "Office rdmPrnMethod 3", "Office rdmPrnMethod 8",
     "Fuller rdmPrnMethod 1", "Fuller rdmPrnMethod 2", "Fuller rdmPrnMethod 3", "Fuller rdmPrnMethod 8",
 };

@@ -691,7 +691,7 @@ TEST_F(PrinterCliTest, ALongPathIsShortenedInItsMiddle) {
     EXPECT_TRUE(Has(shown, "eeee/the-model.vdl")) << shown;
     // A file name longer than the end kept is shown whole (up to 120 bytes).
     const std::string name = std::string(90, 'n') + ".vdl";
-    r = Vdlx("printer add Q --model " + Quote(dir_ + "/" + name));
+    r = Vdlx("printer add Q --model " + Quote(deep + "/" + name));
     EXPECT_TRUE(Has(r.err, ".../" + name + end)) << r.err;
 }
 
