@@ -360,9 +360,12 @@ void MergeKeepingPaperDims(PrinterContext* ctx, const BYTE* devmode) {
     const uint32_t fields = core::ReadLe32(source + core::dmo::Fields);
     const uint16_t width = core::ReadLe16(source + core::dmo::PaperWidth);
     const uint16_t length = core::ReadLe16(source + core::dmo::PaperLength);
+    // The caller's length and width are kept over the paper id the merge
+    // derived only where the printer takes a user size: elsewhere the merge
+    // gave the paper the job prints, and the answer names that paper.
     const bool keep = (fields & (core::kDmPaperLength | core::kDmPaperWidth)) ==
                           (core::kDmPaperLength | core::kDmPaperWidth) &&
-                      width && length;
+                      width && length && core::OffersUserSize(ctx);
     // A caller's device mode comes without a size: it may be at most a whole
     // device mode of this driver, whatever its header claims.
     size_t bytes = size_t(core::ReadLe16(source + core::dmo::Size)) + core::ReadLe16(source + core::dmo::DriverExtra);

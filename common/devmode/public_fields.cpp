@@ -172,6 +172,8 @@ bool TakesUserSize(PrinterContext* ctx, int32_t paperId) {
 
 int IsDescribedByModel(PrinterContext* ctx, uint16_t settingId) { return GetFeature(settingId, ctx) != nullptr; }
 
+bool OffersUserSize(PrinterContext* ctx) { return TakesUserSize(ctx, kUserPaperSizeId); }
+
 int ResetSettingToDefault(PrinterContext* ctx, SettingDescriptor* d) {
     if (!ctx || !d) return 0;
     return WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));

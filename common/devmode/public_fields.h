@@ -65,6 +65,10 @@ void RefreshEnvironmentState(PrinterContext* ctx);
 
 // 1 when the model describes the setting (it has a feature).
 int IsDescribedByModel(PrinterContext* ctx, uint16_t settingId);
+
+// Whether the printer takes a user size (paper 256, or a length and width
+// alone): the answer every merge of an application's paper size follows.
+bool OffersUserSize(PrinterContext* ctx);
 // WriteSettingOptionValue of the setting's model default.
 int ResetSettingToDefault(PrinterContext* ctx, SettingDescriptor* d);
 

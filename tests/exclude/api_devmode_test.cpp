@@ -106,12 +106,15 @@ TEST_F(ApiTest, MergeWithoutADevmodeIsRefused) {
 }
 
 // A caller's size given by length and width (with DM_PAPERSIZE set too) comes
-// back as that size, on a model that lists a custom paper size and on one
-// that does not; the handle keeps it for the current-settings request.
+// back as that size on a model that lists a custom paper size; the handle
+// keeps it for the current-settings request. A model without a user size
+// prints its default paper (A4), as every other road repairs such a size, and
+// the answer names that paper rather than handing the size back.
 class CallersPaperSize : public ApiTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(CallersPaperSize, WidthAndLengthComeBack) {
-    if (GetParam()) InstallCustomSizeModel();
+TEST_P(CallersPaperSize, WidthAndLengthComeBackWhereTheModelTakesThem) {
+    const bool userSize = GetParam();
+    if (userSize) InstallCustomSizeModel();
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
     uint8_t dm[VDLX_DEVMODE_SIZE];
@@ -123,25 +126,31 @@ TEST_P(CallersPaperSize, WidthAndLengthComeBack) {
     core::WriteLe16(dm + core::dmo::PaperLength, 2800);
     uint8_t out[VDLX_DEVMODE_SIZE];
     ASSERT_EQ(VDLXDrvGetDevmodeEx(h, 0x8, out, dm), VDLX_DEVMODE_SIZE);
+    constexpr uint32_t kSize = core::kDmPaperWidth | core::kDmPaperLength;
     for (int32_t flags : {0x8, 0x4}) {
         SCOPED_TRACE(flags);
         if (flags == 0x4) {
             ASSERT_EQ(VDLXDrvGetDevmode(h, 4, out), VDLX_DEVMODE_SIZE);
         }
         const uint32_t back = core::ReadLe32(out + core::dmo::Fields);
-        EXPECT_EQ(back & core::kDmPaperSize, 0u);
-        EXPECT_EQ(back & (core::kDmPaperWidth | core::kDmPaperLength), core::kDmPaperWidth | core::kDmPaperLength);
-        EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperWidth), 2000);
-        EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperLength), 2800);
+        if (userSize) {
+            EXPECT_EQ(back & core::kDmPaperSize, 0u);
+            EXPECT_EQ(back & kSize, kSize);
+            EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperWidth), 2000);
+            EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperLength), 2800);
+        } else {
+            EXPECT_NE(back & core::kDmPaperSize, 0u);
+            EXPECT_EQ(back & kSize, 0u);
+            EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperSize), 9);  // DMPAPER_A4
+        }
     }
     // The source paper in dots follows the size where the model offers a user
-    // size: 280 mm at the device mode's resolution. A model without one prints
-    // its default paper (A4, 297 mm), as every other road repairs such a size.
+    // size: 280 mm at the device mode's resolution; else A4's 297 mm.
     core::PrinterContext* ctx = vimbar::ContextOfHandle(h);
     const uint32_t dpi = core::ReadLe16(out + core::dmo::PrintQuality);
     ASSERT_GT(dpi, 0u);
     EXPECT_NEAR(double(core::GetSettingValue(ctx, core::sid::rdmSrcPaperLengthDot)),
-                (GetParam() ? 2800.0 : 2970.0) * dpi / 254.0, 1.0);
+                (userSize ? 2800.0 : 2970.0) * dpi / 254.0, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CallersPaperSize, ::testing::Values(false, true),
