@@ -184,6 +184,49 @@ TEST_F(OfficeNumberRangesUi, CopiesAndScaleStayWithinTheirRanges) { CopiesAndSca
 TEST_F(NumberRangesUi, TheTextStampSizeAndItsBarStayWithinTheRange) { TextStampSize(); }
 TEST_F(OfficeNumberRangesUi, TheTextStampSizeAndItsBarStayWithinTheRange) { TextStampSize(); }
 
+// The Layout page's margin is a length of 0 to 20.0 mm on the fuller sample.
+// When the focus leaves it, the edit shows the length kept, whether the
+// number was typed, the text emptied or pasted with Ctrl+V (a paste meets the
+// same bounds as typing). The output carries the length shown, and the sheet
+// opened again on it shows it.
+TEST_F(NumberRangesUi, TheMarginShowsTheLengthKeptWhenTheFocusLeaves) {
+    constexpr int kMargin = 3407;
+    std::vector<BYTE> output;
+    {
+        PreferencesSession s;
+        Open(s, Defaults());
+        Show(s, kLayoutPage);
+        ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kMargin));
+        HWND margin = s.Control(kMargin);
+        ASSERT_NE(margin, nullptr);
+        const auto shows = [&](const WString& text) {
+            return wineui::WaitFor([&] { return wineui::TextOf(margin) == text; }, wineui::kStepTimeout);
+        };
+        const struct {
+            const char* typed;
+            const wchar_t* shown;
+        } typed[] = {{"21", L"20.0"}, {"99999", L"20.0"}, {"12.3", L"12.3"}, {"5", L"5.0"}};
+        for (const auto& t : typed) {
+            ASSERT_TRUE(s.RealType(margin, t.typed));
+            EXPECT_TRUE(shows(t.shown)) << "typed " << t.typed << ": the edit shows "
+                                        << testsupport::Narrow(wineui::TextOf(margin));
+        }
+        ASSERT_TRUE(s.RealKeys(margin, "End shift+Home BackSpace Tab"));
+        EXPECT_TRUE(shows(L"0.0")) << "emptied: the edit shows " << testsupport::Narrow(wineui::TextOf(margin));
+        ASSERT_TRUE(wineui::PutOnClipboard(L"21"));
+        ASSERT_TRUE(s.RealKeys(margin, "End shift+Home ctrl+v Tab"));
+        EXPECT_TRUE(shows(L"20.0")) << "21 pasted: the edit shows " << testsupport::Narrow(wineui::TextOf(margin));
+        Ok(s);
+        if (HasFatalFailure()) return;
+        output = s.Output();
+    }
+    PreferencesSession again;
+    Open(again, output);
+    Show(again, kLayoutPage);
+    EXPECT_EQ(wineui::TextOf(again.Control(kMargin)), L"20.0");
+    Cancel(again);
+}
+
 // A click on item INDEX of LIST (scrolled into view), without waiting for
 // the list to show it: the page may refuse the choice or ask about it.
 ::testing::AssertionResult ClickItem(PreferencesSession& s, HWND list, int index) {

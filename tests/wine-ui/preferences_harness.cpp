@@ -1613,6 +1613,24 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT fai
     return PreferencesSession::Send(window, message, wParam, lParam, &answer) ? answer : failed;
 }
 
+bool PutOnClipboard(const WString& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (block) {
+        if (void* at = GlobalLock(block)) {
+            memcpy(at, text.c_str(), bytes);
+            GlobalUnlock(block);
+            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        }
+        if (!put) GlobalFree(block);
+    }
+    CloseClipboard();
+    return put;
+}
+
 WString MessageBoxText(HWND box) {
     // A message box's text is its static control 0xFFFF.
     HWND text = GetDlgItem(box, 0xFFFF);

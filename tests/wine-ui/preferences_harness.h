@@ -405,6 +405,8 @@ WString TextOf(HWND window);
 // A window's answer to a message sent with a time limit (SendMessageW waits
 // without one for a window of another thread); FAILED when it gave none.
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, LRESULT failed = -1);
+// Puts TEXT on the clipboard, for a paste with real keys.
+bool PutOnClipboard(const WString& text);
 // The shown hint popup of the sheet's thread: a visible top-level STATIC
 // popup; null when there is none.
 HWND FindHintPopup(HWND sheet);

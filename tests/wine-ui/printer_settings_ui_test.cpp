@@ -308,25 +308,6 @@ TEST_F(PrinterSettings, AColourProfileIsKeptAtAddAndItsNameOnlyOnce) {
 
 // ---- the user code ---------------------------------------------------------------------
 
-// Puts TEXT on the clipboard.
-bool PutOnClipboard(const WString& text) {
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool put = false;
-    if (block) {
-        if (void* at = GlobalLock(block)) {
-            memcpy(at, text.c_str(), bytes);
-            GlobalUnlock(block);
-            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        }
-        if (!put) GlobalFree(block);
-    }
-    CloseClipboard();
-    return put;
-}
-
 // The user code takes the digits typed and leaves out the letters; a paste
 // of anything but digits is refused, one of digits taken.
 TEST_F(PrinterSettings, TheUserCodeTakesDigitsOnly) {
@@ -345,7 +326,7 @@ TEST_F(PrinterSettings, TheUserCodeTakesDigitsOnly) {
         const char* after;
     } const pastes[] = {{L"5x", "1234"}, {L"56", "123456"}};
     for (const Paste& p : pastes) {
-        ASSERT_TRUE(PutOnClipboard(p.clipboard));
+        ASSERT_TRUE(wineui::PutOnClipboard(p.clipboard));
         // A click that the busy display loses gets one more before the keys.
         ASSERT_TRUE(s.RealKeys(edit, "End ctrl+v"));
         EXPECT_TRUE(wineui::WaitFor([&] { return Narrow(WindowText(edit)) == p.after; }, wineui::kStepTimeout))
