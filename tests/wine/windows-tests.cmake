@@ -455,7 +455,8 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # four lanes) on an otherwise idle 8-core machine (the fuller sample's
 # reopening shares of the Basic, Layout and Covers pages are estimated from
 # the two shares they replaced, the pictures' last share from an earlier
-# run), 5 for an entry not listed. An entry's timeout is four times its
+# run, the number ranges' last share with the margin's 12 s measured alone),
+# 5 for an entry not listed. An entry's timeout is four times its
 # cost, at least 300 seconds: a loaded machine takes about twice as long.
 set(vdlx_wine_lane_costs
   wine_ui_reopen_ui_test.fuller_mm=122 wine_ui_reopen_ui_test.fuller_alone_covers=115
@@ -472,7 +473,7 @@ set(vdlx_wine_lane_costs
   wine_ui_keyboard_values_ui_test=34 wine_ui_preview_ui_test=34 wine_ui_screenshots.pictures=33
   wine_ui_feature_dialogs_ui_test.more_buttons=31 wine_ui_number_ranges_ui_test.stamp=30
   wine_ui_quality_size_ui_test.colour=30 wine_ui_reopen_ui_test.office=30 wine_ui_preset_list_test=29
-  wine_ui_screenshots.dialogs=29 wine_ui_conflict_sheet_test=28 wine_ui_number_ranges_ui_test.rest=28
+  wine_ui_screenshots.dialogs=29 wine_ui_conflict_sheet_test=28 wine_ui_number_ranges_ui_test.rest=40
   wine_ui_page_refresh_test=28 wine_ui_quality_size_ui_test.rest=24 wine_ui_harness_test=23
   wine_ui_device_sheet_test=22 wine_ui_rule_acceptance_test=22 wine_ui_number_ranges_ui_test.copies=18
   wine_ui_dependent_controls_ui_test=17 wine_ui_number_ranges_ui_test.office_copies=17
