@@ -1071,9 +1071,22 @@ AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
 
 AssertionResult PreferencesSession::ClickToFocus(HWND control) {
     auto focused = [&] { return KeyboardFocus() == control; };
-    AssertionResult clicked = ClickControl(control, focused);
-    if (!clicked) return clicked;
-    if (!WaitFor(focused, kStepTimeout))
+    const ULONGLONG end = GetTickCount64() + kStepTimeout;
+    for (int resends = 0;; ++resends) {
+        AssertionResult clicked = ClickControl(control, focused);
+        if (!clicked) return clicked;
+        Drain();
+        if (WaitFor(focused, kSettleMs)) return AssertionSuccess();
+        // The press and release reached the control, yet the focus is on
+        // another window: a focus change the thread still had to make (the
+        // dialog's activation, a control's reaction to losing the focus)
+        // came after the click. The click is made again.
+        if (resends >= kMaxResends || GetTickCount64() + kSettleMs >= end) break;
+        InterlockedIncrement(&g_resentClicks);
+        Tell("the click on control " + std::to_string(GetDlgCtrlID(control)) +
+             " sent again: the focus stayed on " + Hex(KeyboardFocus()));
+    }
+    if (!WaitFor(focused, kSettleMs))
         return AssertionFailure() << "control " << GetDlgCtrlID(control)
                                   << " did not take the keyboard focus on a click; it is on " << Hex(KeyboardFocus());
     return AssertionSuccess();
