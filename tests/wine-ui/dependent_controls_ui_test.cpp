@@ -8,9 +8,11 @@
 // zooming takes a percentage). A disabled picture list draws its selected
 // item without the selection colour. On the Covers tab the chapters'
 // Settings... button follows "Chapters", and the chapter list is disabled
-// while chapters are off.
+// while chapters are off. On both samples, the paper sources and the layout
+// box offer what DeviceCapabilitiesW tells an application.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,37 @@ constexpr int kStampSwitch = 2088, kStampList = 2089, kStampEdit = 2090, kStampD
               kNewImageStamp = 2092, kNewOverlay = 2407;
 constexpr int kScaling = 2070, kScale = 3400, kScaleSpinner = 3401;
 constexpr int kChapterSwitch = 2726, kChapterSettings = 3417, kChapterList = 2813;
+
+// The texts of a combo box's items.
+std::vector<WString> ComboTexts(HWND combo) {
+    std::vector<WString> texts;
+    const LRESULT count = wineui::Ask(combo, CB_GETCOUNT);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[256] = {};
+        if (wineui::Ask(combo, CB_GETLBTEXTLEN, WPARAM(i)) < 256)
+            wineui::Ask(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+// What DeviceCapabilitiesW answers for the printer: the bins' names and the
+// pages per sheet of the N-up kinds.
+std::vector<WString> ReportedBinNames(LPCWSTR printer) {
+    const int count = DeviceCapabilitiesW(printer, L"LPT1:", DC_BINNAMES, nullptr, nullptr);
+    std::vector<WString> names;
+    if (count <= 0) return names;
+    std::vector<WCHAR> buffer(size_t(count) * 24, 0);
+    DeviceCapabilitiesW(printer, L"LPT1:", DC_BINNAMES, buffer.data(), nullptr);
+    for (int i = 0; i < count; ++i) names.emplace_back(&buffer[size_t(i) * 24], wcsnlen(&buffer[size_t(i) * 24], 24));
+    return names;
+}
+std::vector<DWORD> ReportedPagesPerSheet(LPCWSTR printer) {
+    const int count = DeviceCapabilitiesW(printer, L"LPT1:", DC_NUP, nullptr, nullptr);
+    std::vector<DWORD> pages(size_t(std::max(count, 0)));
+    if (count > 0) DeviceCapabilitiesW(printer, L"LPT1:", DC_NUP, reinterpret_cast<LPWSTR>(pages.data()), nullptr);
+    return pages;
+}
 
 class DependentControlsUi : public wineui::PreferencesTest {
 protected:
@@ -100,6 +133,38 @@ protected:
         HWND w = s.Control(id);
         ASSERT_NE(w, nullptr) << id;
         ASSERT_TRUE(s.RealClick(w)) << id;
+    }
+
+    // The Basic page's paper sources are the bins DeviceCapabilitiesW names,
+    // and the Layout page's layout box offers "N in 1" for each N of DC_NUP
+    // above one page a sheet, and no other: on the office sample, whose model
+    // lists page orders of 2 and 4 pages a sheet only, 2 and 4.
+    void ListsOfferWhatTheCapabilitiesReport() {
+        PreferencesSession s;
+        constexpr int kSourceList = 2007;
+        const std::vector<WString> bins = ReportedBinNames(kPrinterName);
+        ASSERT_FALSE(bins.empty()) << "DeviceCapabilitiesW names no bins";
+        const std::vector<DWORD> pages = ReportedPagesPerSheet(kPrinterName);
+        ASSERT_FALSE(pages.empty()) << "DeviceCapabilitiesW reports no pages per sheet";
+        Open(s);
+        Show(s, kBasicPage);
+        HWND source = s.Control(kSourceList);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(ComboTexts(source), bins);
+
+        Show(s, kLayoutPage);
+        Click(s, kNupSwitch);
+        ASSERT_TRUE(AllEnabled(s, {kNupLayout}, true));
+        std::vector<DWORD> shown;
+        for (const WString& text : ComboTexts(s.Control(kNupLayout))) {
+            const size_t in = text.find(L" in 1");
+            if (in != WString::npos && in > 0) shown.push_back(DWORD(std::stoul(text.substr(0, in))));
+        }
+        std::vector<DWORD> reported;
+        for (DWORD n : pages)
+            if (n > 1) reported.push_back(n);
+        EXPECT_EQ(shown, reported);
+        Close(s);
     }
 
     std::vector<PageView> pages_;
@@ -221,6 +286,16 @@ TEST_F(DependentControlsUi, TheScaleIsEnabledOnlyWhenZooming) {
     EXPECT_TRUE(AllEnabled(s, {kScale, kScaleSpinner}, false)) << "back under Fit to Paper Size";
     EXPECT_TRUE(IsWindowEnabled(scaling));
     Close(s);
+}
+
+class OfficeDependentControlsUi : public DependentControlsUi {
+protected:
+    OfficeDependentControlsUi() { machine_ = kOfficeSample; }
+};
+
+TEST_F(DependentControlsUi, TheListsOfferWhatTheDeviceCapabilitiesReport) { ListsOfferWhatTheCapabilitiesReport(); }
+TEST_F(OfficeDependentControlsUi, TheListsOfferWhatTheDeviceCapabilitiesReport) {
+    ListsOfferWhatTheCapabilitiesReport();
 }
 
 }  // namespace

@@ -455,7 +455,8 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # four lanes) on an otherwise idle 8-core machine (the fuller sample's
 # reopening shares of the Basic, Layout and Covers pages are estimated from
 # the two shares they replaced, the pictures' last share from an earlier
-# run, the number ranges' last share with the margin's 12 s measured alone),
+# run, the number ranges' last share and the dependent controls with the
+# margin's 12 s and the lists' 13 s measured alone),
 # 5 for an entry not listed. An entry's timeout is four times its
 # cost, at least 300 seconds: a loaded machine takes about twice as long.
 set(vdlx_wine_lane_costs
@@ -476,7 +477,7 @@ set(vdlx_wine_lane_costs
   wine_ui_screenshots.dialogs=29 wine_ui_conflict_sheet_test=28 wine_ui_number_ranges_ui_test.rest=40
   wine_ui_page_refresh_test=28 wine_ui_quality_size_ui_test.rest=24 wine_ui_harness_test=23
   wine_ui_device_sheet_test=22 wine_ui_rule_acceptance_test=22 wine_ui_number_ranges_ui_test.copies=18
-  wine_ui_dependent_controls_ui_test=17 wine_ui_number_ranges_ui_test.office_copies=17
+  wine_ui_dependent_controls_ui_test=30 wine_ui_number_ranges_ui_test.office_copies=17
   wine_ui_chapter_entry_ui_test=15 wine_ui_dialog_proc_test=14 wine_ui_reopen_ui_test.typed_mm=14
   wine_ui_choice_sheet_test=13 wine_ui_file_dialog_test=9 wine_ui_display_test=7 wine_ui_choice_kinds_ui_test=5
   wine_ui_summary_labels_ui_test=3 wine_ui_settings_summary_ui_test=1 wine_ui_choice_kinds_test=0
