@@ -37,6 +37,19 @@ std::string Hex(const void* p) {
     return b;
 }
 
+// WINDOW as a line of the harness's reports: its handle, class and control
+// id, and the class of its top-level window. Asks nothing of the window's
+// thread, so it answers while that thread is busy.
+std::string Describe(HWND window) {
+    if (!window) return "no window";
+    if (!IsWindow(window)) return Hex(window) + " (gone)";
+    std::string line = Hex(window) + " (" + Narrow(ClassOf(window));
+    if (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) line += " " + std::to_string(GetDlgCtrlID(window));
+    HWND top = GetAncestor(window, GA_ROOT);
+    if (top && top != window) line += " in " + Narrow(ClassOf(top)) + " " + Hex(top);
+    return line + ")";
+}
+
 // The folder of the running program, where the build puts the modules.
 WString ProgramFolder() {
     WCHAR path[MAX_PATH];
@@ -509,6 +522,49 @@ LRESULT CALLBACK EvidenceHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The last focus and activation changes on the sheet's thread (messages
+// sent, which the hook above does not see), so that a click whose focus went
+// elsewhere names the window that took it and the one it came from.
+struct FocusChange {
+    HWND window;    // the window told
+    UINT message;   // WM_SETFOCUS or WM_ACTIVATE
+    WPARAM wParam;  // the window the focus came from, or the activation state
+    ULONGLONG tick;
+};
+constexpr LONG kFocusChangesKept = 16;
+FocusChange g_focusChanges[kFocusChangesKept];
+volatile LONG g_focusChangeCount = 0;
+
+LRESULT CALLBACK FocusHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (m->message == WM_SETFOCUS || m->message == WM_ACTIVATE) {
+            const LONG n = g_focusChangeCount;
+            g_focusChanges[n % kFocusChangesKept] = {m->hwnd, m->message, m->wParam, GetTickCount64()};
+            InterlockedIncrement(&g_focusChangeCount);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The focus and activation changes on the sheet's thread from change FIRST
+// on, with their time after START.
+std::string FocusChangesSince(LONG first, ULONGLONG start) {
+    const LONG last = g_focusChangeCount;
+    if (last - first > kFocusChangesKept) first = last - kFocusChangesKept;
+    std::string line;
+    for (LONG n = first; n < last; ++n) {
+        const FocusChange c = g_focusChanges[n % kFocusChangesKept];
+        if (!line.empty()) line += ", ";
+        line += "+" + std::to_string(long(c.tick - start)) + " ms ";
+        if (c.message == WM_SETFOCUS)
+            line += "focus to " + Describe(c.window) + " from " + Describe(reinterpret_cast<HWND>(c.wParam));
+        else
+            line += "activation " + std::to_string(LOWORD(c.wParam)) + " of " + Describe(c.window);
+    }
+    return line.empty() ? "no focus change" : line;
+}
+
 void Tell(const std::string& line) {
     std::printf("harness: %s\n", line.c_str());
     std::fflush(stdout);
@@ -632,6 +688,7 @@ bool PreferencesSession::Send(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 PreferencesSession::~PreferencesSession() {
     if (hook_) UnhookWindowsHookEx(hook_);
+    if (focusHook_) UnhookWindowsHookEx(focusHook_);
     if (!thread_) return;
     if (!Closed()) {
         const bool closed = Abandon();
@@ -699,6 +756,7 @@ AssertionResult PreferencesSession::OpenWith(std::function<LONG()> run, const WS
         hook_ = SetWindowsHookExW(WH_GETMESSAGE, EvidenceHook, nullptr, threadId_);
         if (!hook_) Tell("no message hook on the sheet's thread (error " + std::to_string(GetLastError()) +
                          "): real input is not sent again when lost");
+        focusHook_ = SetWindowsHookExW(WH_CALLWNDPROC, FocusHook, nullptr, threadId_);
         // The sheet is shown; its first page is read once it is laid out.
         if (!WaitLaidOut(CurrentPage()))
             return AssertionFailure() << "the sheet's first page was not laid out within " << kStepTimeout << " ms";
@@ -930,14 +988,14 @@ AssertionResult PreferencesSession::SendUntilTaken(Input kind, const std::string
         if (!hook_ || (mayResend && !mayResend())) break;  // the caller waits for what the input does
         if (resends >= kMaxResends || GetTickCount64() + kSettleMs >= end)
             return AssertionFailure() << what << " was not taken by the sheet's thread after " << resends + 1
-                                      << " sends; the keyboard focus is on " << Hex(KeyboardFocus())
-                                      << ", the last press went to " << Hex(g_evidence.lastPress);
+                                      << " sends; the keyboard focus is on " << Describe(KeyboardFocus())
+                                      << ", the last press went to " << Describe(g_evidence.lastPress);
         ++resends;
         InterlockedIncrement(kind == Input::Click ? &g_resentClicks : kind == Input::Keys ? &g_resentKeys
                                                                                           : &g_resentTexts);
         Tell(what + " sent again: not taken within " + std::to_string(kSettleMs) +
-             " ms of the thread going idle (keyboard focus " + Hex(KeyboardFocus()) + ", last press to " +
-             Hex(g_evidence.lastPress) + ")");
+             " ms of the thread going idle (keyboard focus " + Describe(KeyboardFocus()) + ", last press to " +
+             Describe(g_evidence.lastPress) + ")");
     }
     Drain();
     return AssertionSuccess();
@@ -1073,6 +1131,8 @@ AssertionResult PreferencesSession::ClickToFocus(HWND control) {
     auto focused = [&] { return KeyboardFocus() == control; };
     const ULONGLONG end = GetTickCount64() + kStepTimeout;
     for (int resends = 0;; ++resends) {
+        const LONG changesBefore = g_focusChangeCount;
+        const ULONGLONG clickedAt = GetTickCount64();
         AssertionResult clicked = ClickControl(control, focused);
         if (!clicked) return clicked;
         Drain();
@@ -1083,12 +1143,19 @@ AssertionResult PreferencesSession::ClickToFocus(HWND control) {
         // came after the click. The click is made again.
         if (resends >= kMaxResends || GetTickCount64() + kSettleMs >= end) break;
         InterlockedIncrement(&g_resentClicks);
-        Tell("the click on control " + std::to_string(GetDlgCtrlID(control)) +
-             " sent again: the focus stayed on " + Hex(KeyboardFocus()));
+        GUITHREADINFO sheet{};
+        sheet.cbSize = sizeof sheet;
+        GetGUIThreadInfo(threadId_, &sheet);
+        Tell("the click on control " + std::to_string(GetDlgCtrlID(control)) + " sent again: the focus stayed on " +
+             Describe(KeyboardFocus()) + "; foreground " + Describe(GetForegroundWindow()) +
+             "; the sheet's thread has focus " + Describe(sheet.hwndFocus) + ", active " + Describe(sheet.hwndActive) +
+             ", capture " + Describe(sheet.hwndCapture) + "; since the click: " +
+             FocusChangesSince(changesBefore, clickedAt));
     }
     if (!WaitFor(focused, kSettleMs))
         return AssertionFailure() << "control " << GetDlgCtrlID(control)
-                                  << " did not take the keyboard focus on a click; it is on " << Hex(KeyboardFocus());
+                                  << " did not take the keyboard focus on a click; it is on "
+                                  << Describe(KeyboardFocus());
     return AssertionSuccess();
 }
 

@@ -271,6 +271,7 @@ private:
     HWND sheet_ = nullptr;
     // Counts the input the sheet's thread takes from its queue.
     HHOOK hook_ = nullptr;
+    HHOOK focusHook_ = nullptr;  // records the focus changes on the sheet's thread
 };
 
 // The sample printer's printing-preferences tests: the fuller sample
