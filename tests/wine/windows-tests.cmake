@@ -451,37 +451,32 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # (VDLX_WINE_LANE, wine-run.sh), run side by side. A lane's prefix has its
 # own spooler, so the lane's lock stands for the spooler lock too. Each entry
 # goes to the lane with the least work so far, the longest first; the costs
-# are wall seconds of each entry in a run of make test-windows (ctest -j 8,
-# four lanes) on an otherwise idle 8-core machine (the fuller sample's
-# reopening shares of the Basic, Layout and Covers pages are estimated from
-# the two shares they replaced, the pictures' last share from an earlier
-# run, the number ranges' last share and the dependent controls with the
-# margin's 12 s and the lists' 13 s measured alone),
-# 5 for an entry not listed. An entry's timeout is four times its
-# cost, at least 300 seconds: a loaded machine takes about twice as long.
+# are the longest wall seconds of each entry in five runs of make test in a
+# row (ctest -j 8, four lanes) on an otherwise idle 8-core machine, rounded
+# up; 5 for an entry not listed. An entry's timeout is four times its cost,
+# at least 300 seconds: a loaded machine takes about twice as long.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test.fuller_mm=122 wine_ui_reopen_ui_test.fuller_alone_covers=115
-  wine_ui_reopen_ui_test.fuller_other_covers=115 wine_ui_reopen_ui_test.fuller_in=113
-  wine_ui_reopen_ui_test.fuller_alone_basic=100 wine_ui_reopen_ui_test.fuller_other_basic=100
-  wine_ui_reopen_ui_test.office_other=95 wine_ui_reopen_ui_test.fuller_alone_layout=85
-  wine_ui_reopen_ui_test.fuller_other_layout=85 wine_ui_reopen_ui_test.office_alone=77
-  wine_ui_screenshots.feature_dialogs=77 wine_ui_control_window_test=72 wine_ui_screenshots.rest=70
-  wine_ui_reopen_ui_test.rest=68 wine_ui_reopen_ui_test.typed_in=49 wine_ui_preferences_test.rest=48
-  wine_ui_printer_settings_ui_test.rest=48 wine_ui_screenshots.sheets=46 wine_ui_quality_size_ui_test.custom_size=45
-  wine_ui_printer_settings_ui_test.roads=42 wine_ui_feature_dialogs_ui_test.rest=41 wine_ui_control_hints_ui_test=40
-  wine_ui_feature_dialogs_ui_test.size_buttons=40 wine_ui_quality_size_ui_test.empty_rows=40
-  wine_ui_preferences_test.sheet=36 wine_ui_feature_dialogs_ui_test.confirmations=35
-  wine_ui_keyboard_values_ui_test=34 wine_ui_preview_ui_test=34 wine_ui_screenshots.pictures=33
-  wine_ui_feature_dialogs_ui_test.more_buttons=31 wine_ui_number_ranges_ui_test.stamp=30
-  wine_ui_quality_size_ui_test.colour=30 wine_ui_reopen_ui_test.office=30 wine_ui_preset_list_test=29
-  wine_ui_screenshots.dialogs=29 wine_ui_conflict_sheet_test=28 wine_ui_number_ranges_ui_test.rest=40
-  wine_ui_page_refresh_test=28 wine_ui_quality_size_ui_test.rest=24 wine_ui_harness_test=23
-  wine_ui_device_sheet_test=22 wine_ui_rule_acceptance_test=22 wine_ui_number_ranges_ui_test.copies=18
-  wine_ui_dependent_controls_ui_test=30 wine_ui_number_ranges_ui_test.office_copies=17
-  wine_ui_chapter_entry_ui_test=15 wine_ui_dialog_proc_test=14 wine_ui_reopen_ui_test.typed_mm=14
-  wine_ui_choice_sheet_test=13 wine_ui_file_dialog_test=9 wine_ui_display_test=7 wine_ui_choice_kinds_ui_test=5
-  wine_ui_summary_labels_ui_test=3 wine_ui_settings_summary_ui_test=1 wine_ui_choice_kinds_test=0
-  wine_ui_picture_drawing_test=0)
+  wine_ui_reopen_ui_test.fuller_in=141 wine_ui_reopen_ui_test.fuller_mm=140
+  wine_ui_reopen_ui_test.fuller_alone_covers=123 wine_ui_reopen_ui_test.fuller_other_covers=123
+  wine_ui_reopen_ui_test.fuller_other_basic=106 wine_ui_reopen_ui_test.fuller_alone_basic=105
+  wine_ui_reopen_ui_test.fuller_alone_layout=99 wine_ui_reopen_ui_test.fuller_other_layout=98
+  wine_ui_reopen_ui_test.office_alone=86 wine_ui_reopen_ui_test.office_other=85
+  wine_ui_screenshots.feature_dialogs=80 wine_ui_control_window_test=73 wine_ui_reopen_ui_test.rest=73
+  wine_ui_screenshots.rest=57 wine_ui_reopen_ui_test.typed_in=52 wine_ui_printer_settings_ui_test.rest=51
+  wine_ui_preferences_test.rest=50 wine_ui_quality_size_ui_test.custom_size=48 wine_ui_screenshots.sheets=48
+  wine_ui_feature_dialogs_ui_test.rest=44 wine_ui_feature_dialogs_ui_test.size_buttons=43
+  wine_ui_printer_settings_ui_test.roads=43 wine_ui_number_ranges_ui_test.rest=42
+  wine_ui_quality_size_ui_test.empty_rows=42 wine_ui_control_hints_ui_test=40 wine_ui_preview_ui_test=39
+  wine_ui_device_sheet_test=38 wine_ui_feature_dialogs_ui_test.confirmations=38 wine_ui_preferences_test.sheet=38
+  wine_ui_keyboard_values_ui_test=37 wine_ui_screenshots.pictures=36 wine_ui_reopen_ui_test.office=35
+  wine_ui_conflict_sheet_test=34 wine_ui_feature_dialogs_ui_test.more_buttons=34 wine_ui_preset_list_test=33
+  wine_ui_quality_size_ui_test.colour=33 wine_ui_number_ranges_ui_test.stamp=32 wine_ui_harness_test=31
+  wine_ui_screenshots.dialogs=31 wine_ui_choice_sheet_test=29 wine_ui_dependent_controls_ui_test=29
+  wine_ui_page_refresh_test=28 wine_ui_quality_size_ui_test.rest=27 wine_ui_rule_acceptance_test=22
+  wine_ui_number_ranges_ui_test.copies=19 wine_ui_chapter_entry_ui_test=18
+  wine_ui_number_ranges_ui_test.office_copies=18 wine_ui_dialog_proc_test=15 wine_ui_reopen_ui_test.typed_mm=15
+  wine_ui_display_test=14 wine_ui_file_dialog_test=10 wine_ui_choice_kinds_ui_test=6 wine_ui_summary_labels_ui_test=3
+  wine_ui_choice_kinds_test=1 wine_ui_picture_drawing_test=1 wine_ui_settings_summary_ui_test=1)
 get_property(vdlx_wine_all_tests DIRECTORY PROPERTY TESTS)
 set(vdlx_windowed "")
 foreach(entry ${vdlx_wine_lane_costs})
